@@ -12,7 +12,9 @@ if [ -z "$bin" ]; then
   . tools/deps.sh
   vx_ensure_packages
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_BUILD_TESTS=OFF >/dev/null
-  cmake --build build -j"$(nproc)" --target vornix MakeDemo
+  # Also what the demo and `cmake --install build` take: the samples and the manual
+  # (vx_share) and the package's changelog.
+  cmake --build build -j"$(nproc)" --target vornix MakeDemo vx_share vx_changelog
   bin=build/bin
 fi
 

@@ -2,7 +2,8 @@
 # Lays out a demo base folder: tools/demo.sh [--reset] [BIN TARGET], by default build/bin and
 # build/demo. BIN holds vornix and MakeDemo. The target is the user's: only what is missing
 # (the files of samples/, the demo's settings, project and document written by MakeDemo) is
-# laid out, every file already there is kept, and the program in TARGET/bin is replaced.
+# laid out, every file already there is kept, and the program in TARGET/bin and the manual in
+# TARGET/Manuale (from the build's share/vornix beside BIN, where there is one) are replaced.
 # --reset removes the target first, so the demo starts over.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -38,6 +39,12 @@ if [ "$missing" = yes ]; then
   done
   "$bin/MakeDemo" "$target" >/dev/null
   cp -r -p "$kept/." "$target/"
+fi
+# The manual describes the program in bin, so it comes with it.
+manual="$bin/../share/vornix/Manuale"
+if compgen -G "$manual/*.pdf" >/dev/null; then
+  mkdir -p "$target/Manuale"
+  cp "$manual"/*.pdf "$target/Manuale/"
 fi
 # A new file renamed over the old one: a running copy keeps its own.
 cp "$bin/vornix" "$target/bin/.vornix.new"

@@ -838,8 +838,15 @@ void TMainForm::Distribuisci1Click(QObject*) {
 }
 
 void TMainForm::Guidainlinea1Click(QObject*) {
+    // The manual of the user's language; the Italian one where that is missing.
+    static const char* const kManuals[] = {"vornix.pdf", "vornix_en.pdf", "vornix_de.pdf"};
+    const int language = STRGlobData->mlLangDispatcher1->ActiveLanguage();
     const std::string wanted = BasePath + "Manuale/vornix.pdf";
-    const std::string manual = FindExistingPath(wanted);
+    std::string manual;
+    if (language >= 2 && language <= 3)
+        manual = FindExistingPath(BasePath + "Manuale/" + kManuals[language - 1]);
+    if (manual.empty())
+        manual = FindExistingPath(wanted);
     if (manual.empty())
         Ui().ShowMessage(Text("IDS_120") + wanted);
     else if (!Ui().OpenWithDesktop(manual))

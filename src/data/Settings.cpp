@@ -112,6 +112,19 @@ bool EnsureFolder(const std::string& folder) {
     return !FindExistingPath(folder).empty() || ForceDirectories(folder);
 }
 
+// A manual the program ships now, for a user whose folder was laid out before: what the user
+// removed elsewhere stays removed, but a missing manual file comes, and none is replaced.
+void AddMissingManual(const std::string& share, const std::string& user) {
+    const std::string source = FindExistingPath(share + "Manuale");
+    if (source.empty())
+        return;
+    const std::string existing = FindExistingPath(user + "Manuale");
+    const std::string target = existing.empty() ? user + "Manuale" : existing;
+    if (ForceDirectories(target))
+        CopyMissingFiles(IncludeTrailingPathDelimiter(source),
+                         IncludeTrailingPathDelimiter(target));
+}
+
 } // namespace
 
 std::string UserBasePath() {
@@ -133,8 +146,11 @@ bool InitBasePath(std::string_view programFile) {
                 const bool firstStart = FindExistingPath(user + "System").empty();
                 const bool system = EnsureFolder(user + "System");
                 const bool configurations = EnsureFolder(user + "Configurazioni");
+                const std::string share = ruleBase + "share/vornix/";
                 if (firstStart && system)
-                    CopyMissingFiles(ruleBase + "share/vornix/", user);
+                    CopyMissingFiles(share, user);
+                else if (system)
+                    AddMissingManual(share, user);
                 return system && configurations;
             }
         }

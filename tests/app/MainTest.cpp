@@ -60,6 +60,7 @@
 #include <QScreen>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <sys/stat.h>
 
@@ -1177,6 +1178,44 @@ TEST_F(MainFormTest, HelpOpensTheManualWhenThereIsOne) {
     form->Guidainlinea1->trigger();
     EXPECT_EQ(rui.OpenedWithDesktop, (std::vector<std::string>{BasePath + "Manuale/vornix.pdf"}));
     EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(MainFormTest, HelpOpensTheManualOfTheUsersLanguageElseTheItalianOne) {
+    struct Case {
+        std::vector<std::string> present;
+        int language;
+        std::string opened; // empty: the missing-manual message
+    };
+    const std::vector<Case> cases = {
+        {{"vornix.pdf", "vornix_en.pdf", "vornix_de.pdf"}, 1, "vornix.pdf"},
+        {{"vornix.pdf", "vornix_en.pdf", "vornix_de.pdf"}, 2, "vornix_en.pdf"},
+        {{"vornix.pdf", "vornix_en.pdf", "vornix_de.pdf"}, 3, "vornix_de.pdf"},
+        {{"vornix.pdf"}, 2, "vornix.pdf"},
+        {{"vornix.pdf"}, 3, "vornix.pdf"},
+        {{"vornix_en.pdf"}, 1, ""},
+        {{"vornix_de.pdf"}, 2, ""},
+    };
+    Create();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        std::filesystem::remove_all(BasePath + "Manuale");
+        ForceDirectories(BasePath + "Manuale");
+        for (const std::string& name : c.present)
+            test::WriteFile(BasePath + "Manuale/" + name, "%PDF-1.4\n");
+        SetLanguage(c.language);
+        rui.OpenedWithDesktop.clear();
+        rui.Messages.clear();
+        form->Guidainlinea1->trigger();
+        if (c.opened.empty()) {
+            EXPECT_TRUE(rui.OpenedWithDesktop.empty());
+            ASSERT_EQ(Shown().size(), 1u);
+            EXPECT_NE(Shown()[0].find(BasePath + "Manuale/vornix.pdf"), std::string::npos);
+        } else {
+            EXPECT_EQ(rui.OpenedWithDesktop,
+                      (std::vector<std::string>{BasePath + "Manuale/" + c.opened}));
+            EXPECT_TRUE(Shown().empty());
+        }
+    }
 }
 
 // ---- the user's work ----

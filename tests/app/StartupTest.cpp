@@ -283,6 +283,33 @@ TEST_F(StartupTest, AFirstStartNeverCopiesOverAFileTheUserHas) {
     EXPECT_TRUE(FileExists(user + "System/defcfg.set"));
 }
 
+TEST_F(StartupTest, AUsersFolderLaidOutBeforeTheManualShippedGetsItAndKeepsItsOwnFiles) {
+    const std::string installed = root + "ro/";
+    ForceDirectories(installed + "bin");
+    ForceDirectories(installed + "share/vornix");
+    std::filesystem::copy(VX_SHARE_DIR, installed + "share/vornix",
+                          std::filesystem::copy_options::recursive);
+    const std::string shipped = installed + "share/vornix/Manuale/";
+    ASSERT_TRUE(FileExists(shipped + "vornix.pdf"));
+    // The user removed the sample project and keeps an English manual of their own.
+    const std::string user = root + "xdg/data/Vornix/";
+    ForceDirectories(user + "System");
+    ForceDirectories(user + "Configurazioni");
+    ForceDirectories(user + "manuale");
+    test::WriteFile(user + "manuale/vornix_en.pdf", "mine");
+    test::ReadOnlyFolder readOnly(installed);
+    if (!readOnly.Active())
+        GTEST_SKIP() << readOnly.Error();
+    EXPECT_EQ(Start(installed + "bin/vornix"), 0);
+    EXPECT_EQ(test::ReadFile(user + "manuale/vornix.pdf"), test::ReadFile(shipped + "vornix.pdf"));
+    EXPECT_EQ(test::ReadFile(user + "manuale/vornix_de.pdf"),
+              test::ReadFile(shipped + "vornix_de.pdf"));
+    EXPECT_EQ(test::ReadFile(user + "manuale/vornix_en.pdf"), "mine");
+    EXPECT_FALSE(DirectoryExists(user + "Manuale"));
+    EXPECT_FALSE(FileExists(user + "Configurazioni/Demo.CPF"));
+    EXPECT_FALSE(FileExists(user + "System/defcfg.set"));
+}
+
 // ---- the desktop's view after a start ----
 
 QProcessEnvironment ChildEnvironment(const std::string& root) {

@@ -39,7 +39,8 @@ case "$reply" in
   *"$tmp/demo/Configurazioni/"*Demo.CPF*) ;;
   *) fail "CFG answered '$reply'" ;;
 esac
-for f in System/impostazioni.set System/defcfg.set Configurazioni/Demo.CPF Prove/Demo.VRX; do
+for f in System/impostazioni.set System/defcfg.set Configurazioni/Demo.CPF Prove/Demo.VRX \
+         Manuale/vornix.pdf Manuale/vornix_en.pdf Manuale/vornix_de.pdf; do
   [ -s "$tmp/demo/$f" ] || fail "$f missing"
 done
 echo "demo ran; CFG on port $port answered: $(printf %q "$reply")"

@@ -19,10 +19,11 @@ for f in bin/vornix share/applications/vornix.desktop share/mime/packages/vornix
          share/icons/hicolor/scalable/apps/vornix.svg share/metainfo/vornix.metainfo.xml \
          share/vornix/System/defcfg.set share/vornix/System/KOLMVAR.SET \
          share/vornix/Configurazioni/Demo.CPF share/vornix/Prove/Bench_01.txt \
+         share/vornix/Manuale/vornix.pdf share/vornix/Manuale/vornix_en.pdf \
+         share/vornix/Manuale/vornix_de.pdf \
          share/doc/vornix/copyright share/doc/vornix/changelog.gz; do
   [ -s "$usr/$f" ] || fail "$f not installed"
 done
-[ -d "$usr/share/vornix/Manuale" ] || fail "share/vornix/Manuale not installed"
 [ ! -e "$usr/share/vornix/System/impostazioni.set" ] || fail "the demo's settings were installed"
 [ ! -e "$usr/share/vornix/bin" ] || fail "the demo's program folder was installed"
 [ -x "$usr/bin/vornix" ] || fail "bin/vornix is not executable"
@@ -70,6 +71,8 @@ user="$tmp/data/Vornix"
 cmp -s "$user/System/defcfg.set" "$usr/share/vornix/System/defcfg.set" ||
   fail "the default project was not copied"
 [ -s "$user/Configurazioni/Demo.CPF" ] || fail "the sample project was not copied"
+cmp -s "$user/Manuale/vornix_en.pdf" "$usr/share/vornix/Manuale/vornix_en.pdf" ||
+  fail "the manual was not copied"
 after="$(cd "$dest" && find . -printf '%p %s %T@\n' | sort)"
 [ "$before" = "$after" ] || fail "the program wrote where it is installed: $(diff <(echo "$before") <(echo "$after"))"
 echo "installed"

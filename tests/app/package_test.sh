@@ -31,7 +31,8 @@ contents="$(dpkg-deb --contents "$deb" | awk '{print $6}')"
 for f in ./usr/bin/vornix ./usr/share/applications/vornix.desktop \
          ./usr/share/mime/packages/vornix.xml ./usr/share/icons/hicolor/scalable/apps/vornix.svg \
          ./usr/share/metainfo/vornix.metainfo.xml ./usr/share/vornix/System/defcfg.set \
-         ./usr/share/doc/vornix/copyright; do
+         ./usr/share/vornix/Manuale/vornix.pdf ./usr/share/vornix/Manuale/vornix_en.pdf \
+         ./usr/share/vornix/Manuale/vornix_de.pdf ./usr/share/doc/vornix/copyright; do
   grep -qxF "$f" <<<"$contents" || fail "$f not in the package"
 done
 outside="$(grep -v '^\./usr/\|^\./$' <<<"$contents" || true)"

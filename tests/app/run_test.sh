@@ -21,7 +21,8 @@ VORNIX_QUIT_AFTER_MS=1500 "$root/run.sh" >"$tmp/out1" 2>"$tmp/err1" || fail "fir
 grep -q "runs without windows" "$tmp/out1" || fail "no word of running without windows: $(cat "$tmp/out1")"
 grep -q "port 47110" "$tmp/out1" || fail "the server's port is not named: $(cat "$tmp/out1")"
 grep -q "Ctrl+C" "$tmp/out1" || fail "Ctrl+C is not named: $(cat "$tmp/out1")"
-for f in Prove/Demo.VRX Prove/Bench_01.txt Configurazioni/Demo.CPF System/impostazioni.set bin/vornix; do
+for f in Prove/Demo.VRX Prove/Bench_01.txt Configurazioni/Demo.CPF System/impostazioni.set bin/vornix \
+         Manuale/vornix.pdf Manuale/vornix_en.pdf Manuale/vornix_de.pdf; do
   [ -s "$demo/$f" ] || fail "$f was not laid out"
 done
 [ "$(language)" = 1 ] || fail "the demo starts in language $(language)"
@@ -32,13 +33,15 @@ cp "$demo/Prove/Demo.VRX" "$demo/Prove/Mine.VRX"
 printf '\x02' | dd of="$demo/System/impostazioni.set" bs=1 seek=368 conv=notrunc status=none
 settings="$(md5sum <"$demo/System/impostazioni.set")"
 printf '#!/bin/sh\nexit 7\n' >"$demo/bin/vornix"
-rm "$demo/Prove/Bench_02.txt"
+rm "$demo/Prove/Bench_02.txt" "$demo/Manuale/vornix_de.pdf"
 VORNIX_QUIT_AFTER_MS=1500 "$root/run.sh" >"$tmp/out2" 2>"$tmp/err2" || fail "second run: $(cat "$tmp/err2")"
 [ -f "$demo/Prove/Mine.VRX" ] || fail "Mine.VRX is gone"
 [ "$(language)" = 2 ] || fail "the language went back to $(language)"
 [ "$(md5sum <"$demo/System/impostazioni.set")" = "$settings" ] || fail "the settings were rewritten"
 [ "$(md5sum <"$demo/Prove/Demo.VRX")" = "$demo_vrx" ] || fail "Demo.VRX was rewritten"
 [ -s "$demo/Prove/Bench_02.txt" ] || fail "a missing sample file did not come back"
+cmp -s "$bin/../share/vornix/Manuale/vornix_de.pdf" "$demo/Manuale/vornix_de.pdf" ||
+  fail "the manual did not come back"
 cmp -s "$bin/vornix" "$demo/bin/vornix" || fail "the program in bin was not replaced"
 
 # --reset starts over.
