@@ -38,6 +38,7 @@
 #include "platform/ui/Icons.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MenuItem.h"
+#include "platform/ui/PageControl.h"
 #include "platform/ui/TabSet.h"
 #include "report/EditorHooks.h"
 #include "report/Intestazione.h"
@@ -194,9 +195,13 @@ void TakeDocument(TDocForm& doc, TPictureUi& ui, TCamera& camera) {
 
     Click(doc, "ProprietIntestazione1");
     if (TIntestazione* header = doc.Pages().at(0)->Header()) {
-        header->Selection = {0, 0, 0, 0};
+        // The cell with a placeholder of a channel's maximum, its text on show.
+        header->Selection = {1, 1, 1, 1};
         EditorHooks().CellSelectionChanged(*header);
-        camera.Take(CellPaletteOf(*header), "cell-palette");
+        if (Tcellsdlg_form* palette = CellPaletteOf(*header)) {
+            palette->PageControl1->SetActivePageIndex(0);
+            camera.Take(palette, "cell-palette");
+        }
     }
     Click(doc, "ProprietIntestazione1");
 
