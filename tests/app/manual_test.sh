@@ -29,7 +29,7 @@ for language in it en de; do
   text="$(pdftotext -enc UTF-8 "$pdf" - | flat)"
   titles=0
   while IFS= read -r title; do
-    title="$(sed 's/^# *//; s/[`*]//g; s/ *$//' <<<"$title" | flat)"
+    title="$(sed 's/^# *//; s/[`*]//g' <<<"$title" | flat | sed 's/^ //; s/ $//')"
     grep -qF -- "$title" <<<"$text" || fail "$name lacks the chapter '$title'"
     titles=$((titles + 1))
   done < <(grep '^# ' "$markdown")
