@@ -116,7 +116,8 @@ void BreakBeforeChapters(QTextDocument& doc) {
     }
 }
 
-// Tables with thin ruled cells and room around the text, headings with room above them.
+// Tables with thin ruled cells and room around the text, headings with room above them,
+// code in a fixed face.
 void SetStyles(QTextDocument& doc) {
     for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
         auto* table = qobject_cast<QTextTable*>(frame);
@@ -132,6 +133,7 @@ void SetStyles(QTextDocument& doc) {
         format.setBottomMargin(6);
         table->setFormat(format);
     }
+    std::vector<std::pair<int, int>> code;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
         if (format.headingLevel() > 1) {
@@ -139,6 +141,18 @@ void SetStyles(QTextDocument& doc) {
             format.setBottomMargin(4);
             QTextCursor(block).setBlockFormat(format);
         }
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().fontFixedPitch())
+                code.emplace_back(it.fragment().position(), it.fragment().length());
+    }
+    // Code in the face the program ships with, not whatever the build machine prefers.
+    QTextCharFormat mono;
+    mono.setFontFamilies({QStringLiteral("Liberation Mono")});
+    for (const auto& [position, length] : code) {
+        QTextCursor cursor(&doc);
+        cursor.setPosition(position);
+        cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(mono);
     }
 }
 
