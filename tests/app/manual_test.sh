@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The user's manual the build made, as the install and the demo ship it: per language a PDF
 # that pdfinfo reads, whose text holds every chapter title of its Markdown and the placeholder
-# table, and whose pictures are the grabs of this build at their own pixel sizes.
+# table, and whose pictures are the grabs of this build at their own pixel sizes; a missing
+# picture fails the manual's making.
 set -euo pipefail
 build="$1"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -53,4 +54,15 @@ for language in it en de; do
     grep -qw "$size" <<<"$wanted" || fail "$name has a picture of $size that no grab has"
   done
 done
+# A picture the text names that the folder lacks fails the run and keeps the manual there was.
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+printf '# Chapter\n\n![](pictures/none.png)\n' >"$tmp/manual.md"
+echo "the old manual" >"$tmp/manual.pdf"
+if ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen \
+   "$build/bin/MakeManual" "$tmp/manual.md" "$tmp" "$tmp/manual.pdf" 2>"$tmp/err"; then
+  fail "a manual without its picture was made"
+fi
+grep -q "no picture pictures/none.png" "$tmp/err" || fail "the missing picture is not named: $(cat "$tmp/err")"
+[ "$(cat "$tmp/manual.pdf")" = "the old manual" ] || fail "the old manual was overwritten"
 echo "the three manuals hold their chapters, the placeholders and this build's pictures"
