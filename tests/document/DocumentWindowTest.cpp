@@ -1244,6 +1244,7 @@ TEST_F(DocumentWindowTest, HeaderPropertiesSwitchTheCellPalette) {
     palette->LoadFromCells();
     palette->Memo1->selectAll();
     QTest::keyClicks(palette->Memo1, "Banco 9");
+    ASSERT_TRUE(form->SaveDocumentAs(dir.Path() + "saved.vrx"));
     ui.Messages.clear();
     ui.MessageAnswers = {mrCancel};
     form->elencopagine->SetTabIndex(1);
@@ -1253,12 +1254,14 @@ TEST_F(DocumentWindowTest, HeaderPropertiesSwitchTheCellPalette) {
     ui.MessageAnswers = {mrCancel};
     form->MenuItem("ProprietIntestazione1")->Click();
     EXPECT_TRUE(header->EditMode());
+    EXPECT_FALSE(form->Modified());
     ui.MessageAnswers = {mrYes};
     form->MenuItem("ProprietIntestazione1")->Click();
     EXPECT_EQ(Texts(),
               std::vector<std::string>(3, "Applicare le modifiche alle celle selezionate?"));
     EXPECT_FALSE(header->EditMode());
     EXPECT_EQ(header->GetCell(0, 0)->text.Items(), std::vector<std::string>{"Banco 9"});
+    EXPECT_TRUE(form->Modified());
     form->MenuItem("ProprietIntestazione1")->Click();
     palette = CellPaletteOf(*header);
     ASSERT_TRUE(palette);
