@@ -159,7 +159,6 @@ TMainForm::TMainForm(QWidget* parent) : TForm(parent, "MainForm") {
         Item(Strumenti1, "Convertiprove1", "Converti prove...", &M::Convertiprove1Click);
     Modellodicaricamento1 = Item(Strumenti1, "Modellodicaricamento1", "&Modello di caricamento",
                                  &M::Modellodicaricamento1Click);
-    Modellodicaricamento1->SetVisible(false);
     Ricercaprove1 = Item(Strumenti1, "Ricercaprove1", "Ricerca prove...");
     Ricercaprove1->SetVisible(false);
     Creafiledimappatura1 = Item(Strumenti1, "Creafiledimappatura1", "Crea file di mappatura...");

@@ -9,11 +9,9 @@
 #include "document/dlggraf.h"
 #include "document/infocursor.h"
 #include "document/parametrigenerali.h"
+#include "platform/ui/ToolWindow.h"
 #include "report/view/PageView.h"
 #include "report/view/Tfrom_infodlg.h"
-
-#include <QApplication>
-#include <QScreen>
 
 namespace vx {
 
@@ -39,22 +37,9 @@ void TProgramEditorHooks::ShowValueBox(TDatabuffer* data) {
 
 TCursorValuesWindow* TProgramEditorHooks::OpenCursorValues(TDatabuffer* data, TAsse& xAxis,
                                                            TWPSide& rightSide, TWPSide& leftSide) {
-    QWidget* active = QApplication::activeWindow();
     auto* window = CreateForm<Tfrm_infocursor>();
     window->Setup(data, &xAxis, &leftSide, &rightSide);
-    // At the screen's left edge, level with the top of the page the mouse moves over.
-    int top = 0;
-    const QScreen* screen = active ? active->screen() : QGuiApplication::primaryScreen();
-    if (active) {
-        top = active->mapToGlobal(QPoint()).y();
-        for (const TPageView* page : active->findChildren<TPageView*>())
-            if (page->isVisible()) {
-                top = page->mapToGlobal(QPoint()).y();
-                break;
-            }
-    }
-    window->move(screen ? screen->availableGeometry().left() : 0, top);
-    window->show();
+    ShowToolWindow(*window, PageViewOf(xAxis));
     return window;
 }
 
@@ -65,6 +50,10 @@ bool TProgramEditorHooks::OpenCellPalette(TIntestazione& table) {
 void TProgramEditorHooks::CellSelectionChanged(TIntestazione& table) {
     if (Tcellsdlg_form* palette = CellPaletteOf(table))
         palette->LoadFromCells();
+}
+
+bool TProgramEditorHooks::CellPaletteMayClose(TIntestazione& table) {
+    return vx::CellPaletteMayClose(table);
 }
 
 void TProgramEditorHooks::CloseCellPalette(TIntestazione& table) {

@@ -20,6 +20,7 @@ public:
     // The table's own palette: a tool window at the screen's top-left corner.
     bool OpenCellPalette(TIntestazione& table) override;
     void CellSelectionChanged(TIntestazione& table) override;
+    bool CellPaletteMayClose(TIntestazione& table) override;
     void CloseCellPalette(TIntestazione& table) override;
     void EditAxis(TAxisExchange& x) override;
 };

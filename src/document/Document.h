@@ -205,6 +205,8 @@ public:
     void DocBoxMouseWheelDown(QObject* sender, TShiftState shift, TPoint mousePos, bool& handled);
     void DocBoxMouseWheelUp(QObject* sender, TShiftState shift, TPoint mousePos, bool& handled);
     void ComboBox1Change(QObject* sender);
+    // The zoom list shows the current page's zoom: its item, else the zoom's own text.
+    void ShowZoom();
     void Edit1KeyPress(QObject* sender, char& key);
     void UpDown1Changing(QObject* sender, int newPosition, bool& allowChange);
     void Timer1Timer(TComponent* sender);

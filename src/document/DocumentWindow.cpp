@@ -138,6 +138,12 @@ bool TDocForm::BuildWindow() {
     ComboBox1 = new TComboBox(Panel1, "ComboBox1");
     ComboBox1->SetItems({"25 %", "50 %", "75 %", "100 %", "150 %", "200 %"});
     ComboBox1->SetItemIndex(-1);
+    // Six short items: measured, so that "200 %" shows whole in any font.
+    ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // A zoom that is no item shows as its own text, in the colour of the items.
+    QPalette zoomColours = ComboBox1->palette();
+    zoomColours.setColor(QPalette::PlaceholderText, zoomColours.color(QPalette::ButtonText));
+    ComboBox1->setPalette(zoomColours);
     tools->addWidget(ComboBox1);
     tools->addStretch(1);
     SpeedButton20 = SpeedButtons[19];
@@ -522,9 +528,11 @@ void TDocForm::CreateDocBox() {
     BoxView->OnMouseWheelUp = [this](QObject* s, TShiftState shift, TPoint p, bool& handled) {
         DocBoxMouseWheelUp(s, shift, p, handled);
     };
+    BoxView->OnRelayout = [this] { ShowZoom(); };
     BoxView->installEventFilter(this);
     BoxView->PageView()->installEventFilter(this);
     BoxView->show();
+    ShowZoom();
 }
 
 void TDocForm::NewDocument(const std::string& configurationFile, const TStringList& files) {
@@ -609,6 +617,16 @@ void TDocForm::ZoomOut() {
     SetZoom(zoom >= 36 ? zoom - 10 : 25);
 }
 
+void TDocForm::ShowZoom() {
+    const uint32_t zoom = DocBox ? DocBox->GetZoomPercent() : 0;
+    const auto step = std::find(std::begin(kZoomSteps), std::end(kZoomSteps), zoom);
+    const bool listed = step != std::end(kZoomSteps);
+    // Signals stay blocked: showing the zoom never sets it.
+    ComboBox1->SetItemIndex(listed ? int(step - std::begin(kZoomSteps)) : -1);
+    ComboBox1->setPlaceholderText(zoom > 0 && !listed ? QString::number(zoom) + QStringLiteral(" %")
+                                                      : QString());
+}
+
 void TDocForm::ComboBox1Change(QObject*) {
     const int i = ComboBox1->ItemIndex();
     if (i >= 0 && i < 6)
@@ -633,12 +651,16 @@ void TDocForm::DocBoxMouseWheelUp(QObject*, TShiftState shift, TPoint, bool& han
 
 // ---- tabs and pages ----
 
-void TDocForm::elencopagineChange(QObject*, int newTab, bool&) {
+void TDocForm::elencopagineChange(QObject*, int newTab, bool& allowChange) {
     if (Loading || !DocBox)
         return;
     TabChangePending = true;
-    if (TWPPage* page = CurrentPage())
-        page->ClearSelection();
+    // The user kept the cell palette's pending changes: the page stays.
+    if (TWPPage* page = CurrentPage(); page && !page->ClearSelection()) {
+        TabChangePending = false;
+        allowChange = false;
+        return;
+    }
     DocBox->ShowPage(newTab);
     DocBox->RedrawCurrentPage();
     DocBox->ZoomToFit();

@@ -29,7 +29,9 @@
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/SpinEdit.h"
 #include "platform/ui/StringGrid.h"
+#include "platform/ui/ToolWindow.h"
 #include "report/Intestazione.h"
+#include "report/view/PageView.h"
 
 #include <algorithm>
 #include <utility>
@@ -85,7 +87,12 @@ Tcellsdlg_form::Tcellsdlg_form(QWidget* parent)
     BuildUtilityPage();
     BuildBordersPage();
     BuildPicturePage();
-    OnCloseQuery = [this](QObject*, bool& canClose) { canClose = AllowClose; };
+    // The close button ends editing as "Termina" does; only that lets the palette go.
+    OnCloseQuery = [this](QObject*, bool& canClose) {
+        if (!AllowClose)
+            Finish();
+        canClose = AllowClose;
+    };
     mlLang1 = CreateFormTable(this, "Tcellsdlg_form");
     ShowMemoFont();
 }
@@ -122,14 +129,16 @@ void Tcellsdlg_form::BuildToolBar() {
     };
     SpeedButton18->OnClick = [this](QObject*) { ShowTestWindow(SpeedButton18->Down()); };
     SpeedButton27->OnClick = [this](QObject*) { Zoom(SpeedButton27->Down()); };
-    SpeedButton8->OnClick = [this](QObject*) {
-        if (table_) {
-            table_->SwitchCellEditor();
-        } else {
-            AllowClose = true;
-            Close();
-        }
-    };
+    SpeedButton8->OnClick = [this](QObject*) { Finish(); };
+}
+
+void Tcellsdlg_form::Finish() {
+    if (table_) {
+        table_->SwitchCellEditor();
+        return;
+    }
+    AllowClose = true;
+    Close();
 }
 
 void Tcellsdlg_form::BuildTextPage() {
@@ -371,8 +380,37 @@ bool Tcellsdlg_form::NormalSelection(int32_t& left, int32_t& top, int32_t& right
 void Tcellsdlg_form::LoadFromCells() {
     if (!table_)
         return;
+    if (changes_ != 0) {
+        // The same cells again: refilling would only lose what is pending.
+        if (table_->Selection == shown_)
+            return;
+        if (!SettlePendingChanges())
+            return;
+    }
     Backup();
     ShowSelection();
+}
+
+bool Tcellsdlg_form::SettlePendingChanges() {
+    if (changes_ == 0 || !table_)
+        return true;
+    const int answer =
+        Ui().MessageDlg(Text("IDS_20"), TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel);
+    if (answer == mrNo) {
+        changes_ = 0;
+        return true;
+    }
+    // The table may already have moved its selection; the changes are for the cells shown.
+    const TIntestazione::TSelection chosen = table_->Selection;
+    table_->Selection = shown_;
+    Redraw();
+    if (answer != mrYes)
+        return false;
+    // A scale that is no number stops here, with the cells shown selected and still pending.
+    ApplyToCells();
+    table_->Selection = chosen;
+    Redraw();
+    return true;
 }
 
 void Tcellsdlg_form::ShowSelection() {
@@ -425,6 +463,7 @@ void Tcellsdlg_form::ShowSelection() {
         SetSides(clBtnFace);
     }
     changes_ = 0;
+    shown_ = table_->Selection;
     if (!testWindow_) {
         testWindow_ = CreateForm<Tform_var_rif>(this);
         testWindow_->SetDataBuffer(table_->DataBuffer);
@@ -453,6 +492,7 @@ void Tcellsdlg_form::ApplyToCells(bool backup) {
         for (int32_t column = left; column <= right; ++column)
             ApplyToCell(column, row, left, top, right, bottom, scale);
     changes_ = 0;
+    shown_ = table_->Selection;
     TableChanged();
 }
 
@@ -929,10 +969,14 @@ Tcellsdlg_form* OpenCellPalette(TIntestazione& table) {
     palette->SetTable(&table);
     palette->PageControl1->SetActivePageIndex(1);
     palette->LoadFromCells();
-    palette->move(0, 0);
-    palette->Show();
+    ShowToolWindow(*palette, PageViewOf(table));
     palettes.emplace_back(&table, palette);
     return palette;
+}
+
+bool CellPaletteMayClose(TIntestazione& table) {
+    Tcellsdlg_form* palette = CellPaletteOf(table);
+    return !palette || palette->SettlePendingChanges();
 }
 
 void CloseCellPalette(TIntestazione& table) {

@@ -8,6 +8,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/runtime/Streams.h"
 #include "platform/ui/Form.h"
+#include "report/Intestazione.h"
 
 #include <QPointer>
 
@@ -22,7 +23,6 @@ class TComboBox;
 class TDatabuffer;
 class TEdit;
 class TImage;
-class TIntestazione;
 class TLabel;
 class TMemo;
 class TPageControl;
@@ -53,8 +53,15 @@ public:
     // nor its tests.
     void ReleaseTable();
 
-    // Fills the palette from the table's selection.
+    // Fills the palette from the table's selection. Changes not applied yet to the cells shown
+    // before are settled first (SettlePendingChanges); on Cancel the table gets those cells
+    // selected again and the palette keeps them.
     void LoadFromCells();
+    // Asks, when settings changed in the palette have not reached the cells shown: Yes applies
+    // them to those cells, No drops them; false on Cancel (nothing changes).
+    bool SettlePendingChanges();
+    // "Termina" and the close button: ends the table's edit mode, which closes the palette.
+    void Finish();
     // "Aggiorna": the changed settings into every selected cell.
     void ApplyToCells();
     // Inserts a placeholder into the memo in use (Memo2 while "Zoom" is down).
@@ -231,13 +238,18 @@ private:
     TMemoryStream clipboard_;
     bool copied_ = false;
     unsigned changes_ = 0;
+    // The cells the palette shows and its pending changes are for.
+    TIntestazione::TSelection shown_;
     TFont memoFont_;
     QPointer<Tform_var_rif> testWindow_;
 };
 
-// The palettes the program opens on tables, one per table.
+// The palettes the program opens on tables, one per table. A palette is a tool window of the
+// main window, beside the page that shows the table.
 Tcellsdlg_form* OpenCellPalette(TIntestazione& table);
 Tcellsdlg_form* CellPaletteOf(const TIntestazione& table);
+// Whether the table's edit mode may end: the palette's pending changes settled.
+bool CellPaletteMayClose(TIntestazione& table);
 void CloseCellPalette(TIntestazione& table);
 
 } // namespace vx

@@ -62,7 +62,7 @@ std::string ValueText(TdataProva& test, int32_t channel, int row, const std::str
 } // namespace
 
 Tfrm_infocursor::Tfrm_infocursor(QWidget* parent) : TForm(parent, "frm_infocursor") {
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Tool);
     setAttribute(Qt::WA_ShowWithoutActivating);
     resize(410, 220);
     SpeedButton1 = Placed(new TSpeedButton(this, "SpeedButton1"), 4, 4, 100, 24);

@@ -123,6 +123,9 @@ public:
     // tells it when the user has finished a selection and closes it when edit mode ends.
     virtual bool OpenCellPalette(TIntestazione& /*table*/) { return false; }
     virtual void CellSelectionChanged(TIntestazione& /*table*/) {}
+    // Asked before edit mode ends while a palette is open; false keeps edit mode on (the
+    // user kept changes the palette has not applied yet).
+    virtual bool CellPaletteMayClose(TIntestazione& /*table*/) { return true; }
     virtual void CloseCellPalette(TIntestazione& /*table*/) {}
 
     // The window that asks the user to wait while a table report lays out its sheets.

@@ -733,6 +733,8 @@ void TIntestazione::SwitchCellEditor() {
         editMode_ = true;
         BorderSizing = false;
     } else {
+        if (paletteOpen_ && !EditorHooks().CellPaletteMayClose(*this))
+            return;
         editMode_ = false;
         dragging_ = selecting_ = false;
         border_ = 0;

@@ -81,6 +81,7 @@ public:
         int32_t Top = -1;
         int32_t Right = -1;
         int32_t Bottom = -1;
+        bool operator==(const TSelection&) const = default;
     };
 
     // The line the view draws (exclusive-or) while a border is dragged, in the control's

@@ -131,16 +131,20 @@ void TWPPage::ObjectChanged() {
     Invalidate();
 }
 
-void TWPPage::ClearSelection() {
-    for (TIntestazione* part : {header_, footer_})
+bool TWPPage::ClearSelection() {
+    for (TIntestazione* part : {header_, footer_}) {
         if (part->EditMode())
             part->SwitchCellEditor();
+        if (part->EditMode())
+            return false;
+    }
     // Selected axes are drawn highlighted: the picture must lose the highlight too.
     if (graph_ && graph_->SelectedAxisCount() > 0) {
         graph_->DeselectAxes();
         graph_->Dirty = true;
         graph_->Invalidate();
     }
+    return true;
 }
 
 int TWPPage::SelectedAxisCount() const {

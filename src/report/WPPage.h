@@ -85,7 +85,9 @@ public:
     void InvalidateAll();
     void InvalidateObjects();
     void ObjectChanged();
-    void ClearSelection();
+    // Ends cell editing and deselects the axes; false when a table stays in edit mode (the
+    // user kept the palette's pending changes).
+    bool ClearSelection();
     int SelectedAxisCount() const;
     void EditGraphSections();
 

@@ -13,6 +13,7 @@
 #include "document/Document.h"
 #include "document/DocumentFiles.h"
 #include "document/Valuebox.h"
+#include "document/cellsdlg.h"
 #include "document/defreprt.h"
 #include "document/infocursor.h"
 #include "document/parambox.h"
@@ -37,6 +38,8 @@
 #include "platform/ui/StringGrid.h"
 #include "platform/ui/TabSet.h"
 #include "report/DocBox.h"
+#include "report/EditorHooks.h"
+#include "report/Intestazione.h"
 #include "report/WPGraph.h"
 #include "report/WPPage.h"
 #include "support/FormTestSupport.h"
@@ -48,6 +51,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -213,7 +217,7 @@ TEST_F(MainFormTest, CreationWithoutSettingsFile) {
     EXPECT_FALSE(form->Timer1->Enabled());
     EXPECT_FALSE(form->Creafiledimappatura1->Visible());
     EXPECT_FALSE(form->StampaPDF1->Visible());
-    EXPECT_FALSE(form->Modellodicaricamento1->Visible());
+    EXPECT_TRUE(form->Modellodicaricamento1->Visible());
     EXPECT_FALSE(form->Ricercaprove1->Visible());
     EXPECT_TRUE(form->FirstActivation);
     EXPECT_EQ(form->WindowState(), wsMaximized);
@@ -780,9 +784,60 @@ TEST_F(OpenTestsTest, TheProgramHooksOpenTheRealValueWindowsAndParameters) {
     auto* window = dynamic_cast<Tfrm_infocursor*>(values.get());
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->x(), window->screen()->availableGeometry().left());
+    EXPECT_EQ(window->parentWidget(), form);
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(window->frameGeometry()));
     EXPECT_EQ(window->Grid1->ColCount(), 3);
     values->MarkClosing();
+}
+
+// Its own CTest entry gives the offscreen platform a screen of 1600 x 1000.
+TEST_F(OpenTestsTest, ToolWindowsStandBesideThePageBelowTheMenuBarOnALargeScreen) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen->geometry().size() != QSize(1600, 1000))
+        GTEST_SKIP() << "needs the 1600 x 1000 screen of its own CTest entry";
+    SetEditorHooks(&ProgramEditorHooks());
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form, 2000));
+    form->OpenTestsWithConfiguration({t1, t2}, "");
+    ASSERT_EQ(Documents().size(), 1u);
+    TDocForm* doc = Documents()[0];
+    EXPECT_TRUE(form->isMaximized());
+    TWPPage* page = doc->DocBox->GetCurrentPage();
+    doc->MenuItem("ProprietIntestazione1")->Click();
+    QPointer<Tcellsdlg_form> palette(CellPaletteOf(*page->Header()));
+    ASSERT_TRUE(palette);
+    TDatabuffer data;
+    std::unique_ptr<TCursorValuesWindow> values(ProgramEditorHooks().OpenCursorValues(
+        &data, page->Graph()->XAxis(), page->Graph()->RightSide(), page->Graph()->LeftSide()));
+    auto* cursor = dynamic_cast<Tfrm_infocursor*>(values.get());
+    ASSERT_NE(cursor, nullptr);
+
+    const QRect bar(form->MenuBar->mapToGlobal(QPoint(0, 0)), form->MenuBar->size());
+    ASSERT_TRUE(form->MenuBar->isVisible());
+    const QRect room = screen->availableGeometry();
+    for (QWidget* tool : {static_cast<QWidget*>(palette.data()), static_cast<QWidget*>(cursor)}) {
+        SCOPED_TRACE(tool->objectName().toStdString());
+        EXPECT_TRUE(tool->isVisible());
+        EXPECT_FALSE(tool->frameGeometry().intersects(bar));
+        EXPECT_TRUE(room.contains(tool->frameGeometry()));
+        // Owned by the main window as a tool window: above it and its documents, never above
+        // other programs, minimised with it.
+        EXPECT_TRUE(tool->isWindow());
+        EXPECT_EQ(tool->parentWidget(), form);
+        EXPECT_TRUE(tool->windowFlags().testFlag(Qt::Tool));
+        EXPECT_FALSE(tool->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+    // The main window fills the screen: the palette takes its right edge.
+    EXPECT_EQ(palette->frameGeometry().right(), room.right());
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form, 2000));
+    EXPECT_TRUE(palette->isVisible());
+    EXPECT_EQ(palette->parentWidget(), form);
+
+    values->MarkClosing();
+    values.reset();
+    doc->MenuItem("ProprietIntestazione1")->Click();
+    SetEditorHooks(nullptr);
 }
 
 TEST_F(OpenTestsTest, ReportPropertiesOpenTheReportDefinitionOnTheDocumentsTests) {
@@ -1033,10 +1088,7 @@ TEST_F(MainFormTest, ToolsAskForTheirFileAndKeepTheFolder) {
         {form->Modellodicaricamento1, "Path Prove Default", "Tutti i files (*.*)|*.*", "model"},
     };
     for (const Case& c : cases) {
-        // The load-model item is hidden, hence never enabled as an action; its handler is.
-        if (c.item->Visible()) {
-            EXPECT_TRUE(c.item->Enabled());
-        }
+        EXPECT_TRUE(c.item->Enabled());
         EXPECT_TRUE(c.item->Hint().isEmpty());
         got.clear();
         rui.FileRequests.clear();

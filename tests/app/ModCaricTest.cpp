@@ -15,6 +15,7 @@
 #include "platform/ui/StringGrid.h"
 #include "support/FormTestSupport.h"
 
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 
@@ -185,15 +186,23 @@ TEST_F(ModCaricTest, TheMainWindowRunsTheEditorOnTheChosenFile) {
     MainExtensions() = {};
     InstallLoadModelEditor(MainExtensions());
     std::unique_ptr<TMainForm> main(CreateForm<TMainForm>());
-    EXPECT_FALSE(main->Modellodicaricamento1->Visible());
+    // "Strumenti" offers it to the user.
+    ASSERT_NE(main->Strumenti1->menu(), nullptr);
+    EXPECT_TRUE(main->Strumenti1->menu()->actions().contains(main->Modellodicaricamento1));
+    EXPECT_TRUE(main->Modellodicaricamento1->Visible());
+    EXPECT_TRUE(main->Modellodicaricamento1->Enabled());
+    EXPECT_EQ(main->Modellodicaricamento1->Caption(), "&Modello di caricamento");
     ModalScripts scripts(ui);
+    int opened = 0;
     scripts.On<TFormModellocaricamento>([&](TFormModellocaricamento* e) {
+        ++opened;
         EXPECT_EQ(e->Grid1->Cells(2, 1), "Banco A");
         EXPECT_EQ(e->WindowState(), wsMaximized);
         e->CancelBtn->click();
     });
     ui.OpenAnswers = {{fx}};
     main->Modellodicaricamento1->Click();
+    EXPECT_EQ(opened, 1);
     main.reset();
     MainExtensions() = {};
     unsetenv("VORNIX_PROGRAM_PATH");

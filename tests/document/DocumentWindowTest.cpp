@@ -26,6 +26,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Memo.h"
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/ProgressBar.h"
@@ -50,6 +51,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QTest>
 #include <QTimer>
 
@@ -198,6 +200,54 @@ TEST_F(DocumentWindowTest, ZoomButtonsAndList) {
     form->ComboBox1->SetItemIndex(-1);
     form->ComboBox1Change(form->ComboBox1);
     EXPECT_EQ(form->DocBox->GetZoomPercent(), 150u);
+}
+
+TEST_F(DocumentWindowTest, ZoomListShowsTheZoomWithoutSettingIt) {
+    TDocForm* form = NewWindow();
+    form->show();
+    TComboBox* list = form->ComboBox1;
+    auto shown = [list] { return list->ItemIndex() >= 0 ? list->Text() : list->placeholderText(); };
+    // From the start: the page's fitted zoom.
+    const uint32_t fitted = form->DocBox->GetZoomPercent();
+    ASSERT_GT(fitted, 0u);
+    EXPECT_EQ(shown(), QString::number(fitted) + " %");
+
+    struct Case {
+        std::function<void()> act;
+        uint32_t zoom;
+        int item;
+        QString text;
+    };
+    const Case cases[] = {
+        {[&] { form->DocBox->SetZoomPercent(100); }, 100, 3, "100 %"},
+        {[&] { form->SpeedButton(5)->Click(); }, 110, -1, "110 %"},
+        {[&] { form->DocBox->SetZoomPercent(190); }, 190, -1, "190 %"},
+        {[&] { form->SpeedButton(5)->Click(); }, 200, 5, "200 %"},
+        {[&] { form->DocBox->SetZoomPercent(63); }, 63, -1, "63 %"},
+        {[&] {
+             list->setCurrentIndex(0);
+             emit list->activated(0);
+         },
+         25, 0, "25 %"},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        EXPECT_EQ(form->DocBox->GetZoomPercent(), c.zoom) << c.text.toStdString();
+        EXPECT_EQ(list->ItemIndex(), c.item) << c.text.toStdString();
+        EXPECT_EQ(shown(), c.text);
+    }
+
+    // "200 %" fits the box's field in each language.
+    for (int language : {1, 2, 3}) {
+        SetLanguage(language);
+        QCoreApplication::processEvents();
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.editable = false;
+        const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                          QStyle::SC_ComboBoxEditField, list);
+        EXPECT_GE(field.width(), list->fontMetrics().horizontalAdvance("200 %")) << language;
+    }
 }
 
 TEST_F(DocumentWindowTest, PrintPagesSplitsJobsAtOrientationChanges) {
@@ -1146,7 +1196,10 @@ TEST_F(DocumentWindowTest, HeaderPropertiesSwitchTheCellPalette) {
     ASSERT_TRUE(header->EditMode());
     QPointer<Tcellsdlg_form> palette(CellPaletteOf(*header));
     ASSERT_TRUE(palette);
-    EXPECT_EQ(palette->pos(), QPoint(0, 0));
+    // A tool window of the window that shows the page.
+    EXPECT_EQ(palette->parentWidget(), form->window());
+    EXPECT_TRUE(palette->isWindow());
+    EXPECT_TRUE(palette->windowFlags().testFlag(Qt::Tool));
     form->MenuItem("ProprietIntestazione1")->Click();
     EXPECT_FALSE(header->EditMode());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1179,6 +1232,40 @@ TEST_F(DocumentWindowTest, HeaderPropertiesSwitchTheCellPalette) {
     palette->SpeedButton2->Click();
     EXPECT_EQ(header->GetCell(0, 0)->text.Items(), std::vector<std::string>{"&<ROW;1;5;3>"});
     EXPECT_TRUE(form->Modified());
+
+    // Text typed and not applied: a change of page asks before editing ends, and Cancel
+    // keeps the page; so does the menu entry, whose Yes applies the text.
+    AddPage(form, 0, "Two");
+    form->elencopagine->SetTabIndex(0);
+    form->MenuItem("ProprietIntestazione1")->Click();
+    palette = CellPaletteOf(*header);
+    ASSERT_TRUE(palette);
+    header->Selection = {0, 0, 0, 0};
+    palette->LoadFromCells();
+    palette->Memo1->selectAll();
+    QTest::keyClicks(palette->Memo1, "Banco 9");
+    ASSERT_TRUE(form->SaveDocumentAs(dir.Path() + "saved.vrx"));
+    ui.Messages.clear();
+    ui.MessageAnswers = {mrCancel};
+    form->elencopagine->SetTabIndex(1);
+    EXPECT_EQ(form->elencopagine->TabIndex(), 0);
+    EXPECT_EQ(form->DocBox->CurrentIndex(), 0);
+    EXPECT_TRUE(header->EditMode());
+    ui.MessageAnswers = {mrCancel};
+    form->MenuItem("ProprietIntestazione1")->Click();
+    EXPECT_TRUE(header->EditMode());
+    EXPECT_FALSE(form->Modified());
+    ui.MessageAnswers = {mrYes};
+    form->MenuItem("ProprietIntestazione1")->Click();
+    EXPECT_EQ(Texts(),
+              std::vector<std::string>(3, "Applicare le modifiche alle celle selezionate?"));
+    EXPECT_FALSE(header->EditMode());
+    EXPECT_EQ(header->GetCell(0, 0)->text.Items(), std::vector<std::string>{"Banco 9"});
+    EXPECT_TRUE(form->Modified());
+    form->MenuItem("ProprietIntestazione1")->Click();
+    palette = CellPaletteOf(*header);
+    ASSERT_TRUE(palette);
+    window = palette->TestWindow();
 
     // Closing the window ends edit mode and frees the palette with its test window.
     QPointer<Tform_var_rif> testWindow(window);

@@ -16,6 +16,9 @@ public:
         if (Tcellsdlg_form* palette = CellPaletteOf(table))
             palette->LoadFromCells();
     }
+    bool CellPaletteMayClose(TIntestazione& table) override {
+        return vx::CellPaletteMayClose(table);
+    }
     void CloseCellPalette(TIntestazione& table) override { vx::CloseCellPalette(table); }
 };
 

@@ -14,6 +14,7 @@
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Memo.h"
 #include "platform/ui/PageControl.h"
@@ -31,6 +32,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,18 +148,19 @@ protected:
     Tcellsdlg_form* palette = nullptr;
 };
 
-TEST_F(CellPaletteTest, OpensOnceAtTheCornerAndEndsWithEditMode) {
+TEST_F(CellPaletteTest, OpensOnceAndEndsWithEditMode) {
     EXPECT_TRUE(table->EditMode());
     EXPECT_FALSE(table->BorderSizing);
-    EXPECT_EQ(palette->pos(), QPoint(0, 0));
+    // No page view shows the table: the palette stands at the screen's right edge.
+    const QRect room = palette->screen()->availableGeometry();
+    EXPECT_EQ(palette->frameGeometry().right(), room.right());
+    EXPECT_GE(palette->frameGeometry().top(), room.top());
+    EXPECT_TRUE(palette->windowFlags().testFlag(Qt::Tool));
     EXPECT_EQ(palette->PageControl1->ActivePageIndex(), 1);
     EXPECT_EQ(palette->gridcolcount->Value(), 5);
     EXPECT_EQ(palette->gridrowcount->Value(), 5);
     EXPECT_EQ(palette->Caption(), "Definisci Celle");
     EXPECT_TRUE(palette->isVisible());
-
-    palette->close();
-    EXPECT_TRUE(palette->isVisible()) << "only the program closes it";
 
     // The footer has its own palette; the header's stays as it is.
     page->Footer()->SwitchCellEditor();
@@ -186,6 +189,159 @@ TEST_F(CellPaletteTest, OpensOnceAtTheCornerAndEndsWithEditMode) {
     second->SpeedButton23->Click();
     FreeDeferred();
     EXPECT_FALSE(second);
+}
+
+// "Banco 9" typed into the memo of cell (1, 1) and not applied yet.
+class PendingTextTest : public CellPaletteTest {
+protected:
+    void SetUp() override {
+        CellPaletteTest::SetUp();
+        Cell(1, 1).text.Add("Lotto");
+        Cell(3, 2).text.Add("Data");
+        table->OnChange = [this](TComponent*) { ++changes; };
+        TypeInto(1, 1);
+    }
+    void TypeInto(int32_t column, int32_t row) {
+        Select(column, row, column, row);
+        palette->Memo1->selectAll();
+        QTest::keyClicks(palette->Memo1, "Banco 9");
+    }
+    // The table selects other cells as a mouse selection ends.
+    void MouseSelects(int32_t column, int32_t row) {
+        table->Selection = {column, row, column, row};
+        // As inside the mouse's event: the guard shows what goes wrong.
+        Guard([&] { hooks.CellSelectionChanged(*table); });
+    }
+    void Reopen() {
+        FreeDeferred();
+        table->SwitchCellEditor();
+        palette = CellPaletteOf(*table);
+        ASSERT_NE(palette, nullptr);
+    }
+    std::vector<std::string> Asked() const {
+        std::vector<std::string> texts;
+        for (const auto& m : ui.Messages) {
+            texts.push_back(m.Text);
+            EXPECT_EQ(m.Buttons, unsigned(mbYes | mbNo | mbCancel));
+        }
+        return texts;
+    }
+
+    int changes = 0;
+};
+
+const std::vector<std::string> kQuestion{"Applicare le modifiche alle celle selezionate?"};
+
+TEST_F(PendingTextTest, EndingEditingAsksWhatBecomesOfTheText) {
+    struct Way {
+        const char* name;
+        std::function<void(TIntestazione*, Tcellsdlg_form*)> end;
+    };
+    const Way ways[] = {
+        {"Termina", [](TIntestazione*, Tcellsdlg_form* p) { p->SpeedButton8->Click(); }},
+        {"close button", [](TIntestazione*, Tcellsdlg_form* p) { p->close(); }},
+        {"double click", [](TIntestazione* t, Tcellsdlg_form*) { t->OnDblClick(t); }},
+        {"switch", [](TIntestazione* t, Tcellsdlg_form*) { t->ToggleCellEditor(nullptr); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        // Cancel: editing goes on with the text still pending.
+        ui.Messages.clear();
+        ui.MessageAnswers = {mrCancel};
+        way.end(table, palette);
+        EXPECT_EQ(Asked(), kQuestion);
+        EXPECT_TRUE(table->EditMode());
+        ASSERT_EQ(CellPaletteOf(*table), palette);
+        EXPECT_TRUE(palette->isVisible());
+        EXPECT_EQ(palette->Memo1->Lines(), QStringList{"Banco 9"});
+        EXPECT_EQ(Lines(Cell(1, 1)), std::vector<std::string>{"Lotto"});
+
+        // No: the cell stays as it was.
+        ui.MessageAnswers = {mrNo};
+        way.end(table, palette);
+        EXPECT_FALSE(table->EditMode());
+        EXPECT_EQ(Lines(Cell(1, 1)), std::vector<std::string>{"Lotto"});
+        EXPECT_EQ(changes, 0);
+        Reopen();
+
+        // Yes: applied as "Aggiorna" does, the document told.
+        TypeInto(1, 1);
+        ui.Messages.clear();
+        ui.MessageAnswers = {mrYes};
+        way.end(table, palette);
+        EXPECT_EQ(Asked(), kQuestion);
+        EXPECT_FALSE(table->EditMode());
+        EXPECT_EQ(Lines(Cell(1, 1)), std::vector<std::string>{"Banco 9"});
+        EXPECT_EQ(changes, 1);
+
+        // Nothing pending: no question.
+        Reopen();
+        ui.Messages.clear();
+        way.end(table, palette);
+        EXPECT_TRUE(ui.Messages.empty());
+        EXPECT_FALSE(table->EditMode());
+        Reopen();
+        Cell(1, 1).text.Clear();
+        Cell(1, 1).text.Add("Lotto");
+        changes = 0;
+        TypeInto(1, 1);
+    }
+}
+
+TEST_F(PendingTextTest, SelectingOtherCellsKeepsTheCellsTheTextWasTypedFor) {
+    // The same cell again loses nothing and asks nothing.
+    MouseSelects(1, 1);
+    EXPECT_TRUE(ui.Messages.empty());
+    EXPECT_EQ(palette->Memo1->Lines(), QStringList{"Banco 9"});
+
+    ui.MessageAnswers = {mrCancel};
+    MouseSelects(3, 2);
+    EXPECT_EQ(Asked(), kQuestion);
+    EXPECT_EQ(table->Selection, (TIntestazione::TSelection{1, 1, 1, 1}));
+    EXPECT_EQ(palette->Memo1->Lines(), QStringList{"Banco 9"});
+    EXPECT_NE(palette->Changes() & Tcellsdlg_form::chText, 0u);
+
+    ui.MessageAnswers = {mrNo};
+    MouseSelects(3, 2);
+    EXPECT_EQ(Lines(Cell(1, 1)), std::vector<std::string>{"Lotto"});
+    EXPECT_EQ(palette->Memo1->Lines(), QStringList{"Data"});
+    EXPECT_EQ(palette->Changes(), 0u);
+    EXPECT_EQ(changes, 0);
+
+    TypeInto(1, 1);
+    ui.Messages.clear();
+    ui.MessageAnswers = {mrYes};
+    MouseSelects(3, 2);
+    EXPECT_EQ(Asked(), kQuestion);
+    EXPECT_EQ(Lines(Cell(1, 1)), std::vector<std::string>{"Banco 9"});
+    EXPECT_EQ(Lines(Cell(3, 2)), std::vector<std::string>{"Data"});
+    EXPECT_EQ(table->Selection, (TIntestazione::TSelection{3, 2, 3, 2}));
+    EXPECT_EQ(palette->Memo1->Lines(), QStringList{"Data"});
+    EXPECT_EQ(changes, 1);
+
+    // "Seleziona tutto" on the tool bar moves the selection too.
+    TypeInto(0, 0);
+    ui.MessageAnswers = {mrYes};
+    palette->SpeedButton28->Click();
+    EXPECT_EQ(Lines(Cell(0, 0)), std::vector<std::string>{"Banco 9"});
+    EXPECT_EQ(Lines(Cell(3, 2)), std::vector<std::string>{"Data"});
+    EXPECT_EQ(table->Selection, (TIntestazione::TSelection{0, 0, 4, 4}));
+}
+
+TEST_F(PendingTextTest, AScaleThatIsNoNumberKeepsTheOldCellsAndWhatIsPending) {
+    palette->Edit1->setFocus();
+    palette->Edit1->selectAll();
+    QTest::keyClicks(palette->Edit1, "abc");
+    ui.MessageAnswers = {mrYes};
+    MouseSelects(3, 2);
+    EXPECT_EQ(LastMessage(), "'abc' is not a valid floating point value");
+    EXPECT_EQ(table->Selection, (TIntestazione::TSelection{1, 1, 1, 1}));
+    EXPECT_EQ(Lines(Cell(1, 1)), std::vector<std::string>{"Lotto"});
+    EXPECT_EQ(palette->Memo1->Lines(), QStringList{"Banco 9"});
+
+    ui.MessageAnswers = {mrYes};
+    palette->SpeedButton8->Click();
+    EXPECT_TRUE(table->EditMode()) << "editing goes on until the scale is a number";
 }
 
 TEST_F(CellPaletteTest, FillsFromOneCellAndUpdatesNothingUnchanged) {
@@ -671,15 +827,23 @@ TEST_F(CellPaletteTest, TextsInEveryLanguage) {
         int language;
         const char* caption;
         const char* done;
+        const char* pending;
     };
-    const Case cases[] = {{2, "Define cells", "Procedure terminated!"},
-                          {3, "Zellen festlegen", "Vorgang abgeschlossen!"}};
+    const Case cases[] = {
+        {2, "Define cells", "Procedure terminated!", "Apply the changes to the selected cells?"},
+        {3, "Zellen festlegen", "Vorgang abgeschlossen!",
+         "Änderungen auf die ausgewählten Zellen anwenden?"}};
+    Select(0, 0, 0, 0);
     for (const Case& c : cases) {
         STRGlobData->mlLangDispatcher1->SetActiveLanguage(c.language);
         EXPECT_EQ(FromQString(palette->Caption()), c.caption);
         ui.MessageAnswers = {mrYes};
         palette->SpeedButton34->Click();
         EXPECT_EQ(LastMessage(), c.done);
+        QTest::keyClicks(palette->Memo1, "x");
+        ui.MessageAnswers = {mrCancel};
+        palette->SpeedButton8->Click();
+        EXPECT_EQ(LastMessage(), FromQString(QString::fromUtf8(c.pending)));
     }
 }
 

@@ -558,6 +558,80 @@ TEST_F(DefReportTest, DeletingAGroupAsksAndMovesTheRowsBelowUp) {
     EXPECT_TRUE(R.GetGroup(0)->Enabled);
 }
 
+TEST_F(DefReportTest, TheGridAndTheChannelListSayHowTheGridFills) {
+    struct Case {
+        int language;
+        const char* grid;
+        const char* list;
+    };
+    const Case cases[] = {
+        {1,
+         "Trascina un canale dalla lista a destra su una cella: la riga è il gruppo, la colonna "
+         "la posizione nel gruppo",
+         "Trascina un canale su una cella della griglia a sinistra"},
+        {2,
+         "Drag a channel from the list on the right onto a cell: the row is the group, the "
+         "column its place in the group",
+         "Drag a channel onto a cell of the grid on the left"},
+        {3,
+         "Einen Kanal aus der Liste rechts auf eine Zelle ziehen: die Zeile ist die Gruppe, die "
+         "Spalte der Platz in der Gruppe",
+         "Einen Kanal auf eine Zelle des Gitters links ziehen"},
+    };
+    auto d = Open(R);
+    // The list stands to the right of the grid, as the hints say.
+    EXPECT_GT(d->ListBox1->x(), d->Grid1->x() + d->Grid1->width() - 1);
+    for (const Case& c : cases) {
+        SetLanguage(c.language);
+        EXPECT_EQ(d->Grid1->Hint(), QString::fromUtf8(c.grid)) << c.language;
+        EXPECT_EQ(d->ListBox1->Hint(), QString::fromUtf8(c.list)) << c.language;
+    }
+}
+
+TEST_F(DefReportTest, TheCellUnderADraggedChannelIsHighlighted) {
+    RecordedDrag drag;
+    auto d = Open(R);
+    d->resize(900, 600);
+    d->show();
+    TStringGrid* grid = d->Grid1;
+    d->TabSet1->SetTabIndex(1);
+    ClickItem(d->ListBox1, 1);
+    const std::unique_ptr<QMimeData> data = NewDragData(d->ListBox1);
+    QWidget* view = grid->viewport();
+    const TRect r = grid->CellRect(2, 1);
+    const QRect cell(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+    const QImage before = view->grab().toImage();
+    // As the window system drags: an enter, then moves.
+    QDragEnterEvent enter(cell.center(), Qt::MoveAction | Qt::CopyAction, data.get(),
+                          Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &enter);
+    auto move = [&](QPoint at) {
+        QDragMoveEvent event(at, Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton,
+                             Qt::NoModifier);
+        QApplication::sendEvent(view, &event);
+        return event.isAccepted();
+    };
+    ASSERT_TRUE(move(cell.center()));
+    EXPECT_EQ(grid->DropTarget(), (TGridCoord{2, 1}));
+    const QImage over = view->grab().toImage();
+    EXPECT_NE(over.copy(cell), before.copy(cell));
+    const TRect o = grid->CellRect(1, 2);
+    const QRect other(o.Left, o.Top, o.Right - o.Left, o.Bottom - o.Top);
+    EXPECT_EQ(over.copy(other), before.copy(other)) << "only the cell under the mouse";
+
+    // A header cell takes no drop and shows none; leaving or dropping ends the highlight.
+    EXPECT_FALSE(move(CentreOf(*grid, 2, 0)));
+    EXPECT_EQ(grid->DropTarget(), (TGridCoord{-1, -1}));
+    ASSERT_TRUE(move(cell.center()));
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(view, &leave);
+    EXPECT_EQ(grid->DropTarget(), (TGridCoord{-1, -1}));
+    EXPECT_EQ(view->grab().toImage().copy(cell), before.copy(cell));
+    EXPECT_TRUE(DropOn(grid, cell.center(), data.get()));
+    EXPECT_EQ(grid->DropTarget(), (TGridCoord{-1, -1}));
+    EXPECT_EQ(grid->Cells(2, 1), "(2) Force");
+}
+
 TEST_F(DefReportTest, TheListsHintTheirChosenEntry) {
     auto d = Open(R);
     Run(d.get(), [&] {

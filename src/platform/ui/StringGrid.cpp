@@ -629,7 +629,8 @@ void TStringGrid::PaintCell(QPainter& painter, const QRect& rect, int col, int r
     PainterCanvas canvas(painter, TDeviceCaps{});
     canvas.Font = CellFont();
     // The focused cell is drawn as a plain cell, as the class library drew it.
-    const bool highlighted = (state & gdSelected) && !(state & gdFocused);
+    const bool target = TGridCoord{col, row} == dropTarget_;
+    const bool highlighted = target || ((state & gdSelected) && !(state & gdFocused));
     canvas.Brush.Color = (state & gdFixed) ? clBtnFace : highlighted ? clHighlight : clWindow;
     canvas.Font.SetColor(highlighted ? clHighlightText : clWindowText);
     const TRect r{rect.x(), rect.y(), rect.x() + rect.width(), rect.y() + rect.height()};
@@ -637,6 +638,14 @@ void TStringGrid::PaintCell(QPainter& painter, const QRect& rect, int col, int r
     Guard([&] { DrawCell(col, row, r, state); });
     canvas_ = nullptr;
     painter.restore();
+    // A frame tells the drop's target from the selected cells, which share its colours.
+    if (target) {
+        painter.save();
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect.adjusted(1, 1, -1, -1));
+        painter.restore();
+    }
 }
 
 void TStringGrid::DrawCell(int32_t col, int32_t row, const TRect& rect, TGridDrawState state) {
@@ -788,16 +797,30 @@ void TStringGrid::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TStringGrid::dragMoveEvent(QDragMoveEvent* event) {
-    dragAccepted_ = DragOverControl(this, *event, event->position().toPoint(), OnDragOver);
+    const QPoint at = event->position().toPoint();
+    dragAccepted_ = DragOverControl(this, *event, at, OnDragOver);
+    TGridCoord cell{-1, -1};
+    if (dragAccepted_)
+        MouseToCell(at.x(), at.y(), cell.X, cell.Y);
+    ShowDropTarget(cell);
 }
 
 void TStringGrid::dragLeaveEvent(QDragLeaveEvent*) {
     dragAccepted_ = false;
+    ShowDropTarget({-1, -1});
 }
 
 void TStringGrid::dropEvent(QDropEvent* event) {
+    ShowDropTarget({-1, -1});
     DropOnControl(this, *event, event->position().toPoint(), dragAccepted_, OnDragDrop);
     dragAccepted_ = false;
+}
+
+void TStringGrid::ShowDropTarget(TGridCoord cell) {
+    if (cell == dropTarget_)
+        return;
+    dropTarget_ = cell;
+    viewport()->update();
 }
 
 } // namespace vx

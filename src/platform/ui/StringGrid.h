@@ -70,6 +70,7 @@ using TGridDrawState = uint32_t;
 // - OnSetEditText: when an edit that changed a cell is committed, after the change.
 // - OnDrawCell: each time a cell is painted, after the grid drew its background and text.
 // - OnDragOver, OnDragDrop: drags started with BeginDrag over the grid, in client pixels.
+//   While OnDragOver accepts, the cell under the mouse is drawn as the drop's target.
 // Changes made by code (Cells, ColCount, RowCount, FixedCols, FixedRows, Row, Col, Selection,
 // Options, EditorMode) fire none of them.
 class TStringGrid : public QTableView {
@@ -199,6 +200,8 @@ public:
     TDrawCellEvent OnDrawCell;
     TDragOverEvent OnDragOver;
     TDragDropEvent OnDragDrop;
+    // The cell an accepted drag would drop on; {-1, -1} without one.
+    TGridCoord DropTarget() const { return dropTarget_; }
 
 protected:
     // The class library's handlers: derived grids run their own step and call the base, which
@@ -245,6 +248,8 @@ private:
     QModelIndex IndexOf(TGridCoord cell) const;
     QTableView* MakeFixedView();
     void LayoutFixedViews();
+    // Repaints when the drop's target cell changes.
+    void ShowDropTarget(TGridCoord cell);
     // Pixels of the fixed columns and rows, grid lines included.
     int FixedWidth() const;
     int FixedHeight() const;
@@ -276,6 +281,7 @@ private:
     TGridCoord pressed_{-1, -1};
     bool quiet_ = false;
     bool dragAccepted_ = false;
+    TGridCoord dropTarget_{-1, -1};
 };
 
 } // namespace vx

@@ -40,6 +40,8 @@ void TDocBoxView::Relayout() {
         size = size.expandedTo(QSize(page->Left() + page->Width(), page->Top() + page->Height()));
     surface_->resize(size);
     pageView_->Sync();
+    if (OnRelayout)
+        OnRelayout();
 }
 
 void TDocBoxView::resizeEvent(QResizeEvent* event) {

@@ -31,6 +31,8 @@ public:
 
     TMouseWheelEvent OnMouseWheelDown;
     TMouseWheelEvent OnMouseWheelUp;
+    // After every relayout: another page, a zoom, a change of the page's bounds.
+    std::function<void()> OnRelayout;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -8,6 +8,7 @@
 #include "report/Intestazione.h"
 #include "report/WPPage.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -263,6 +264,20 @@ void TPageView::dropEvent(QDropEvent* event) {
     else
         event->ignore();
     update();
+}
+
+TPageView* PageViewOf(const TComponent& object) {
+    const TMetaobjParent* page = nullptr;
+    for (const TComponent* c = &object; c && !page; c = c->Owner())
+        if (const auto* placed = dynamic_cast<const TMetaobj*>(c))
+            page = placed->Parent();
+    if (!page)
+        return nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        for (TPageView* view : window->findChildren<TPageView*>())
+            if (view->Page() && static_cast<const TMetaobjParent*>(view->Page()) == page)
+                return view;
+    return nullptr;
 }
 
 } // namespace vx

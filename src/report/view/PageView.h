@@ -11,6 +11,7 @@
 
 namespace vx {
 
+class TComponent;
 class TIntestazione;
 class TMetaobj;
 class TWPPage;
@@ -64,5 +65,9 @@ private:
     bool pageCaptured_ = false;
     std::map<const TMetaobj*, MetaobjPicture> pictures_;
 };
+
+// The view that shows the page an object lies on (the object or one of its owners placed on
+// the page), or null.
+TPageView* PageViewOf(const TComponent& object);
 
 } // namespace vx
