@@ -176,7 +176,10 @@ TMainForm::TMainForm(QWidget* parent) : TForm(parent, "MainForm") {
 
     File1->OnClick = [this](QObject* s) { File1Click(s); };
     Window1->OnClick = [this](QObject* s) { Window1Click(s); };
-    connect(ClientArea, &QMdiArea::subWindowActivated, this, [this] { MergeMenus(); });
+    connect(ClientArea, &QMdiArea::subWindowActivated, this, [this] {
+        MergeMenus();
+        UpdatePrintItems();
+    });
 
     Timer1 = std::make_unique<TTimer>();
     Timer1->SetEnabled(false);
@@ -279,6 +282,7 @@ void TMainForm::FormCreate(QObject*) {
     ApplyLanguage(ImpostazioniRec.Language());
 
     MarkTools();
+    UpdatePrintItems();
     // The hint of a grey tool is a text of the table, not a caption it translates itself.
     mlLang1->OnChangeLanguage = [this](TmlCustomLang*) { MarkTools(); };
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -447,6 +451,12 @@ QMdiSubWindow* TMainForm::AddChildWindow(TForm* child) {
                     .expandedTo(QSize(kMinDocumentWidth, kMinDocumentHeight)));
     // Documents open maximised inside the frame, each page at its fitted zoom.
     sub->setWindowState(sub->windowState() | Qt::WindowMaximized);
+    // Minimised or restored, or gone, without another window becoming active.
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this] { UpdatePrintItems(); });
+    connect(sub, &QObject::destroyed, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { UpdatePrintItems(); }, Qt::QueuedConnection);
+    });
     return sub;
 }
 
@@ -602,10 +612,14 @@ void TMainForm::SaveRecentFiles() const {
     }
 }
 
-void TMainForm::File1Click(QObject*) {
+void TMainForm::UpdatePrintItems() {
     const bool printable = ActiveDocForm() != nullptr;
     Stampa1->setEnabled(printable);
     StampaDocumento1->setEnabled(printable);
+}
+
+void TMainForm::File1Click(QObject*) {
+    UpdatePrintItems();
     ClearEntries(recentItems_);
     for (int i = 0; i < RecentFiles.Count(); ++i) {
         auto* item = new TMenuItem(recentMenu_, ToQString("R" + IntToStr(i)));

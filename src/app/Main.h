@@ -144,6 +144,9 @@ public:
     // The menu bar as it stands: the frame's menus with those of the active document window
     // merged in by group index.
     void MergeMenus();
+    // "&Stampa Pagina..." and "&Stampa Documento..." (and their keys) work only while a
+    // document window is active.
+    void UpdatePrintItems();
 
     // A child window in the frame, maximised, freed when it closes.
     QMdiSubWindow* AddChildWindow(TForm* child);

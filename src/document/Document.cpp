@@ -105,9 +105,7 @@ void TDocForm::TakePages(TPageList pages, bool append) {
         }
         for (std::unique_ptr<TWPPage>& page : pages) {
             if (TWPReport* report = page->Report())
-                report->OnCurrentPageChange = [this](TComponent* sender) {
-                    ReportPageChanged(sender);
-                };
+                FollowReport(*report);
             const std::string name = page->pagename;
             DocBox->AdoptPage(page.release());
             AddTab(name);
@@ -248,10 +246,33 @@ void TDocForm::RefreshAfterLoad() {
     UpdatePageTypeControls();
 }
 
+std::string TDocForm::FirstTestFile() const {
+    if (Databuffer->FileNames.Count() > 0)
+        return Databuffer->FileNames[0];
+    if (Databuffer->ProvaCount() > 0)
+        return Databuffer->GetProva(0).FileName;
+    return {};
+}
+
+std::string TDocForm::StartFolder(std::string_view key) const {
+    std::string folder;
+    ReadKolmVar(BasePath, "Kolm Path", key, folder);
+    if (!folder.empty() && DirectoryExists(folder))
+        return folder;
+    // Never the process's working folder, which means nothing to the user.
+    const std::string testFolder = ExtractFilePath(FirstTestFile());
+    if (!testFolder.empty() && DirectoryExists(testFolder))
+        return testFolder;
+    return BasePath;
+}
+
 std::string TDocForm::ChooseDocumentName() {
-    std::string lastFolder;
-    ReadKolmVar(BasePath, "Kolm Path", "Last doc path", lastFolder);
-    return ChooseFile(true, lastFolder, FileFilter("IDS_11", "VRX"), "VRX");
+    // The document's own file, else its first test's name as the remote jobs name it.
+    std::string proposed = ExtractFileName(DocumentFile);
+    if (proposed.empty() && !FirstTestFile().empty())
+        proposed = ReplaceExtension(ExtractFileName(FirstTestFile()), "VRX");
+    return ChooseFile(true, StartFolder("Last doc path"), FileFilter("IDS_11", "VRX"), "VRX",
+                      proposed);
 }
 
 void TDocForm::SalvaDocumento1Click(QObject*) {
@@ -268,6 +289,7 @@ bool TDocForm::SaveDocumentAs(const std::string& fileName) {
     if (saved) {
         DocumentFile = fileName;
         modified_ = false;
+        SetCaption(ToQString(ExtractFileName(fileName)));
     }
     return saved;
 }

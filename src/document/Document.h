@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vx {
@@ -226,6 +227,10 @@ private:
     void ZoomOut();
     void SetZoom(uint32_t percent);
     void ShowReportPosition(const TWPReport& report);
+    // "Pagina: n/m" from the navigator's position and maximum, in the current language.
+    void ShowPageCounter();
+    // The window follows the report's sheet changes and paginations.
+    void FollowReport(TWPReport& report);
     void ExportMetafile();
     void EditMargins(bool everyPage);
     void EditAttributes(bool everyPage);
@@ -274,6 +279,11 @@ private:
     std::string FileFilter(const char* id, const std::string& ext) const;
     // The save dialog of a document, in the folder of the last one; empty when cancelled.
     std::string ChooseDocumentName();
+    // The first test's file; empty without tests.
+    std::string FirstTestFile() const;
+    // Where a save dialog starts: the folder kept under the key while it exists, else the
+    // first test's folder, else the base folder.
+    std::string StartFolder(std::string_view key) const;
 };
 
 } // namespace vx

@@ -98,7 +98,7 @@ bool TDocForm::BuildWindow() {
     auto* tools = new QHBoxLayout(Panel1);
     tools->setContentsMargins(2, 2, 2, 2);
     tools->setSpacing(1);
-    // The glyphs; the hints say what each does. Buttons without one have no command here.
+    // The glyphs; the hints say what each does.
     static const char* const kGlyphs[21] = {":/pictures/valuebox.svg",
                                             "zoom-fit-page",
                                             "zoom-fit-width",
@@ -108,12 +108,12 @@ bool TDocForm::BuildWindow() {
                                             "document-print",
                                             "document-export",
                                             "view-split-top-bottom",
-                                            nullptr,
-                                            nullptr,
+                                            "document-open",
+                                            "document-save-as-template",
                                             "document-new",
                                             "edit-delete",
                                             ":/pictures/margins.svg",
-                                            nullptr,
+                                            "document-save",
                                             ":/pictures/graph.svg",
                                             ":/pictures/report.svg",
                                             "go-last-view-page",
@@ -124,15 +124,12 @@ bool TDocForm::BuildWindow() {
         const QString name = QStringLiteral("SpeedButton") + QString::number(i + 1);
         // 18 and 19 belong to the report navigator.
         auto* button = new TSpeedButton(i == 17 || i == 18 ? nullptr : Panel1, name);
-        if (kGlyphs[i])
-            button->SetGlyph(ToolIcon(kGlyphs[i]));
+        button->SetGlyph(ToolIcon(kGlyphs[i]));
         button->setIconSize(QSize(22, 22));
         SpeedButtons[i] = button;
         if (i != 17 && i != 18) {
             button->setFixedSize(28, 28);
             tools->addWidget(button);
-            // Buttons without a command here are kept for the stored layout, unseen.
-            button->setVisible(kGlyphs[i] != nullptr);
         }
     }
     ComboBox1 = new TComboBox(Panel1, "ComboBox1");
@@ -238,7 +235,10 @@ void TDocForm::BuildMenu() {
     bind(file->Add("Stampapagina1", "Stampa pagina"), [this] { PrintCurrentPage(); });
     bind(file->Add("Impostastampante1", "Imposta stampante"), [this] { PrinterSetup(); });
     file->Add("N3", "-");
-    bind(file->Add("VerificaHASH1", "Verifica HASH"), [this] { VerificaHASH1Click(this); });
+    TMenuItem* hash =
+        bind(file->Add("VerificaHASH1", "Verifica HASH"), [this] { VerificaHASH1Click(this); });
+    // The check stays for whoever calls it; users do not see it.
+    hash->SetVisible(false);
     file->Add("N4", "-");
     bind(file->Add("Chiudi1", "Chiudi"), [this] { Close(); });
 
@@ -314,9 +314,12 @@ void TDocForm::BuildMenu() {
     button(7, [this] { PrintCurrentPage(); });
     button(8, [this] { ExportMetafile(); });
     button(9, [this] { MenuItem("sezionieassi")->Click(); });
+    button(10, [this] { CaricaConfigurazione1Click(this); });
+    button(11, [this] { SalvaConfigurazione1Click(this); });
     button(12, [this] { NewPage(); });
     button(13, [this] { DeletePageAsking(); });
     button(14, [this] { EditMargins(false); });
+    button(15, [this] { SalvaDocumento1Click(this); });
     button(16, [this] { EditGraphProperties(); });
     button(17, [this] { EditReportProperties(); });
     button(18, [this] {
@@ -333,11 +336,15 @@ void TDocForm::BuildMenu() {
     button(21, [this] { MenuItem("Tipizzazioni1")->Click(); });
     // The menu items that do what a button does show its glyph.
     static const std::pair<const char*, int> kButtonItems[] = {
-        {"Matricedati1", 1},       {"Zoomallapagina1", 2},   {"Zoomorizzontale1", 3},
-        {"ZoomVerticale1", 4},     {"Stampapagina1", 7},     {"SalvaMetafile1", 8},
-        {"sezionieassi", 9},       {"InserisciPagina1", 12}, {"Eliminapagina1", 13},
-        {"Marginipagina1", 14},    {"Grafico2", 16},         {"ProprietReport1", 17},
-        {"Visualizzavalori1", 20}, {"Tipizzazioni1", 21}};
+        {"Matricedati1", 1},          {"Zoomallapagina1", 2},
+        {"Zoomorizzontale1", 3},      {"ZoomVerticale1", 4},
+        {"Stampapagina1", 7},         {"SalvaMetafile1", 8},
+        {"sezionieassi", 9},          {"CaricaConfigurazione1", 10},
+        {"SalvaConfigurazione1", 11}, {"InserisciPagina1", 12},
+        {"Eliminapagina1", 13},       {"Marginipagina1", 14},
+        {"SalvaDocumento1", 15},      {"Grafico2", 16},
+        {"ProprietReport1", 17},      {"Visualizzavalori1", 20},
+        {"Tipizzazioni1", 21}};
     for (const auto& [item, number] : kButtonItems)
         MenuItem(item)->setIcon(SpeedButton(number)->icon());
     ComboBox1->OnChange = [this](QObject* s) { ComboBox1Change(s); };
@@ -363,6 +370,10 @@ void TDocForm::FormCreate(QObject*) {
         elencopagineChange(s, tab, allow);
     };
     elencopagine->installEventFilter(this);
+    // The counter is made of a text of the table and the report's numbers: a language switch
+    // writes it anew rather than back to a stored caption.
+    ShowPageCounter();
+    mlLang1->OnChangeLanguage = [this](TmlCustomLang*) { ShowPageCounter(); };
     UpdatePageTypeControls();
 }
 
@@ -547,7 +558,7 @@ void TDocForm::NewDocument(const std::string& configurationFile, const TStringLi
     }
     for (TWPPage* page : Pages())
         if (TWPReport* report = page->Report())
-            report->OnCurrentPageChange = [this](TComponent* s) { ReportPageChanged(s); };
+            FollowReport(*report);
     DocBox->ZoomToFit();
     DocBox->RedrawCurrentPage();
     UpdatePageTypeControls();
@@ -701,7 +712,7 @@ void TDocForm::NewPage() {
     page->SetPageKind(static_cast<TPAGEKIND>(kind));
     page->pagename = name;
     if (TWPReport* report = page->Report())
-        report->OnCurrentPageChange = [this](TComponent* s) { ReportPageChanged(s); };
+        FollowReport(*report);
     QStringList tabs = elencopagine->Tabs();
     tabs << ToQString(name);
     elencopagine->SetTabs(tabs);
@@ -817,8 +828,22 @@ void TDocForm::ShowReportPosition(const TWPReport& report) {
     Panel4->setEnabled(true);
     UpDown1->SetMax(count);
     UpDown1->SetPosition(report.CurrentPage() + 1);
-    Panel3->SetCaption(ToQString(Text("IDS_25") + std::to_string(report.CurrentPage() + 1) + "/" +
-                                 std::to_string(count)));
+    ShowPageCounter();
+}
+
+void TDocForm::ShowPageCounter() {
+    Panel3->SetCaption(ToQString(Text("IDS_25") + std::to_string(UpDown1->Position()) + "/" +
+                                 std::to_string(UpDown1->Max())));
+}
+
+void TDocForm::FollowReport(TWPReport& report) {
+    report.OnCurrentPageChange = [this](TComponent* s) { ReportPageChanged(s); };
+    // A new pagination may change the number of sheets and move the current one.
+    report.OnPaginated = [this](TComponent* s) {
+        TWPPage* page = CurrentPage();
+        if (page && page->Report() == s)
+            ShowReportPosition(*page->Report());
+    };
 }
 
 void TDocForm::ReportPageChanged(TComponent* sender) {
@@ -895,10 +920,8 @@ void TDocForm::HideProgress() {
 // ---- printing ----
 
 std::string TDocForm::BaseTitle() const {
-    if (Databuffer->FileNames.Count() > 0)
-        return CutFileName(Databuffer->FileNames[0]);
-    if (Databuffer->ProvaCount() > 0 && !Databuffer->GetProva(0).FileName.empty())
-        return CutFileName(Databuffer->GetProva(0).FileName);
+    if (const std::string test = FirstTestFile(); !test.empty())
+        return CutFileName(test);
     const TDateTime now = Now();
     return "Vornix document " + FormatDateTime(FormatSettings().ShortDateFormat, now) + " " +
            FormatDateTime(FormatSettings().ShortTimeFormat, now);
@@ -933,7 +956,7 @@ bool TDocForm::ChoosePrintFile(const PrintDialogRequest& request, std::string& f
         proposed.begin(), proposed.end(), [](char c) { return c == '/' || c == '\\' || c == ':'; },
         '-');
     ask.FileName = proposed;
-    ReadKolmVar(BasePath, "Kolm Path", "Last pdf path", ask.InitialDir);
+    ask.InitialDir = StartFolder("Last pdf path");
     file = Ui().SaveFileAsking(ask);
     if (file.empty())
         return false;

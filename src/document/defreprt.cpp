@@ -110,11 +110,15 @@ Tcfg_report::Tcfg_report(QWidget* parent) : TForm(parent, "cfg_report") {
     BuildForm();
     mlLang1 = CreateFormTable(this, "Tcfg_report");
     ShowFont(Label5, fontT_);
-    ShowFont(Label6, fontI_);
-    ShowFont(Label7, fontD_);
+    ShowCellFonts();
 }
 
 Tcfg_report::~Tcfg_report() = default;
+
+void Tcfg_report::ShowCellFonts() {
+    ShowFont(Label6, fontI_, QStringLiteral("1"));
+    ShowFont(Label7, fontD_, QStringLiteral("2"));
+}
 
 void Tcfg_report::BuildForm() {
     resize(760, 600);
@@ -239,13 +243,13 @@ void Tcfg_report::BuildAttributesPage() {
     };
     SpeedButton5->OnClick = [this](QObject*) {
         if (ChooseFont(fontI_)) {
-            ShowFont(Label6, fontI_);
+            ShowCellFonts();
             AttributeChanged(chHeaderFont);
         }
     };
     SpeedButton6->OnClick = [this](QObject*) {
         if (ChooseFont(fontD_)) {
-            ShowFont(Label7, fontD_);
+            ShowCellFonts();
             AttributeChanged(chDataFont);
         }
     };
@@ -676,8 +680,7 @@ void Tcfg_report::ShowAttributes() {
         Shape1->SetBrushColor(channel->Brush.Color);
         fontI_ = *channel->FontI;
         fontD_ = *channel->FontD;
-        ShowFont(Label6, fontI_);
-        ShowFont(Label7, fontD_);
+        ShowCellFonts();
     }
     for (bool& changed : changed_)
         changed = false;

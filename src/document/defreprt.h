@@ -213,6 +213,8 @@ private:
     bool SelectionIsData() const;
 
     void ShowAttributes();
+    // The header and data font samples read "1" and "2" in their fonts.
+    void ShowCellFonts();
     void AttributeChanged(TChange change);
     void RebuildTypes();
     void SetGroupEntry(int index, const QString& text);

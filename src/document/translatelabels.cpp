@@ -39,8 +39,9 @@ std::vector<std::string> LoadLabelFile(const std::string& fileName) {
     LineReader reader(fileName);
     std::vector<std::string> lines;
     std::string_view line;
+    // The rest of a long line is dropped, not taken as the next line.
     while (reader.Next(line))
-        lines.emplace_back(line);
+        lines.emplace_back(line.substr(0, kMaxLine));
     return lines;
 }
 

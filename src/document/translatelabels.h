@@ -24,7 +24,8 @@ using TLabelPair = std::array<std::string, 2>;
 // CR LF; written through a temporary, so a failed save leaves the old file as it was. Raises
 // the file errors.
 void SaveLabelFile(const std::string& fileName, const std::vector<TLabelPair>& labels);
-// The lines of a label file (CR LF, LF and CR end a line). Raises the file errors.
+// The lines of a label file (CR LF, LF and CR end a line), each cut to 255 characters. Raises
+// the file errors.
 std::vector<std::string> LoadLabelFile(const std::string& fileName);
 
 class Ttranslatelabelsdlg : public TForm {

@@ -850,6 +850,8 @@ void TWPReport::Paint() {
     paginating_ = false;
     if (OnFooterPlacement)
         OnFooterPlacement(this);
+    if (OnPaginated)
+        OnPaginated(this);
 }
 
 void TWPReport::WriteGroups(TStream& stream) const {

@@ -113,6 +113,8 @@ public:
     int32_t LastPageContentHeight() const { return lastPageContentHeight_; }
     TEngineNotifyEvent OnFooterPlacement;
     TEngineNotifyEvent OnCurrentPageChange;
+    // Fired once a paint has paginated the report: the sheet count may differ.
+    TEngineNotifyEvent OnPaginated;
 
     // ---- groups and columns ----
     int GroupCount() const { return static_cast<int>(groups_.size()); }

@@ -1218,6 +1218,66 @@ TEST_F(MainFormTest, PrintKeysGoToTheActiveDocument) {
     EXPECT_EQ(rui.PrintRequests.size(), 2u);
 }
 
+TEST_F(MainFormTest, PrintKeysFollowTheActiveDocumentWindow) {
+    test::InstallVirtualPrinter();
+    Create();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form, 2000));
+    const auto pressBoth = [this] {
+        QTest::keyClick(form, Qt::Key_P, Qt::ControlModifier);
+        QTest::keyClick(form, Qt::Key_D, Qt::ControlModifier);
+    };
+    // The File menu seen without a document greys the items; a document opened afterwards
+    // takes the keys without the menu being opened again.
+    OpenMenu(form->File1);
+    EXPECT_FALSE(form->Stampa1->Enabled());
+    // The frame is the active window again once the menu has closed.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == form; }, 2000));
+    rui.OpenAnswers.push_back({MakeDocument("x.vrx")});
+    form->ApriProgetto1->trigger();
+    ASSERT_EQ(Documents().size(), 1u);
+    QTest::keyClick(form, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(rui.PrintRequests.size(), 1u);
+    QTest::keyClick(form, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(rui.PrintRequests.size(), 2u);
+
+    QMdiSubWindow* sub = form->ClientArea->subWindowList()[0];
+    sub->showMinimized();
+    pressBoth();
+    EXPECT_EQ(rui.PrintRequests.size(), 2u) << "minimised";
+    sub->showMaximized();
+    form->ClientArea->setActiveSubWindow(sub);
+    pressBoth();
+    EXPECT_EQ(rui.PrintRequests.size(), 4u) << "restored";
+
+    Documents()[0]->MenuItem("Chiudi1")->Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ProcessMessages();
+    ASSERT_TRUE(Documents().empty());
+    EXPECT_FALSE(form->Stampa1->Enabled());
+    EXPECT_FALSE(form->StampaDocumento1->Enabled());
+    pressBoth();
+    EXPECT_EQ(rui.PrintRequests.size(), 4u) << "closed";
+}
+
+TEST_F(MainFormTest, ADocumentSavedUnderANewNameGoesByIt) {
+    Create();
+    form->show();
+    const std::string test = BasePath + "Bench_01.txt";
+    test::WriteFile(test, "a\tb\r\n1\t2\r\n");
+    form->OpenTestsWithConfiguration({test}, "");
+    ASSERT_EQ(Documents().size(), 1u);
+    rui.SaveAnswers.push_back(BasePath + "New");
+    Documents()[0]->MenuItem("SalvaDocumento1")->Click();
+    EXPECT_EQ(FromQString(form->ClientArea->subWindowList()[0]->windowTitle()), "New.VRX");
+    OpenMenu(form->Window1);
+    const QList<QAction*> entries = form->Documenti1->menu()->actions();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0]->text(), "1>New.VRX");
+}
+
 TEST_F(MainFormTest, HelpOpensTheManualWhenThereIsOne) {
     Create();
     form->Guidainlinea1->trigger();

@@ -26,6 +26,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ListBox.h"
 #include "platform/ui/Memo.h"
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/Panel.h"
@@ -48,6 +49,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -55,6 +57,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -159,6 +162,17 @@ protected:
     std::vector<FormPtr> forms;
 };
 
+// The report definition dialog behind the window's seam, as the program installs it.
+class ReportDefinitionDialogs : public DocumentDialogs {
+public:
+    bool EditReport(TWPReport& report, TDatabuffer* data) override {
+        return EditReportDefinition(report, data);
+    }
+};
+
+// Rows of one channel that a portrait sheet of the virtual printer shows in eight sheets.
+constexpr int kEightSheetRows = 650;
+
 TEST_F(DocumentWindowTest, ComponentsStandAsNamed) {
     TDocForm* form = NewWindow();
     for (int i = 1; i <= 21; ++i)
@@ -175,9 +189,15 @@ TEST_F(DocumentWindowTest, ComponentsStandAsNamed) {
     for (TMenuItem* item : form->MainMenu1->ShownItems())
         EXPECT_EQ(item->GroupIndex(), 1) << item->objectName().toStdString();
     EXPECT_EQ(form->MenuItem("Chiudi1")->Caption(), "Chiudi");
+    // The hash check stays behind its item, which users do not see.
+    ASSERT_TRUE(form->MenuItem("Documento1")->menu());
+    for (QAction* action : form->MenuItem("Documento1")->menu()->actions())
+        EXPECT_FALSE(action->isVisible() && action->text().contains("HASH"));
+    EXPECT_FALSE(form->MenuItem("VerificaHASH1")->Visible());
     SetLanguage(2);
     EXPECT_EQ(form->MenuItem("Chiudi1")->Caption(), "Close");
     EXPECT_EQ(form->SpeedButton(5)->Hint(), "Zoom in");
+    SetLanguage(1);
 }
 
 TEST_F(DocumentWindowTest, ZoomButtonsAndList) {
@@ -505,6 +525,46 @@ TEST_F(DocumentWindowTest, ReportNavigator) {
               "Pagina: " + std::to_string(fewer) + "/" + std::to_string(fewer));
 }
 
+TEST_F(DocumentWindowTest, ThePageCounterFollowsPaginationAndLanguage) {
+    TDocForm* form = NewWindow();
+    ReportDefinitionDialogs dialogs;
+    form->Dialogs = &dialogs;
+    AddPage(form, 1, "R");
+    TWPPage* page = form->DocBox->GetCurrentPage();
+    TWPReport* report = page->Report();
+    FillReport(page, kEightSheetRows);
+    report->SetGroupCount(0);
+    Settle(page);
+    EXPECT_EQ(form->Panel3->Caption(), "Pagina: 1/1");
+
+    // The channel dropped on the first cell gives the report its rows.
+    RecordedDrag drag;
+    ModalScripts scripts(ui);
+    scripts.On<Tcfg_report>([&](Tcfg_report* d) {
+        ClickItem(d->ListBox1, 0);
+        const TRect cell = d->Grid1->CellRect(1, 1);
+        EXPECT_TRUE(DropOn(d->Grid1, {(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2},
+                           drag.Data()));
+        d->OKBtn->click();
+    });
+    form->SpeedButton(17)->Click();
+    ProcessMessages();
+    ASSERT_EQ(report->PageCount(), 8);
+    EXPECT_EQ(form->Panel3->Caption().toStdString(), "Pagina: 1/8");
+
+    form->Edit1->SetText("4");
+    QTest::keyClick(form->Edit1, Qt::Key_Return);
+    struct Case {
+        int Language;
+        const char* Shown;
+    };
+    for (const Case& c : {Case{1, "Pagina: 4/8"}, Case{2, "Page: 4/8"}, Case{3, "Seite: 4/8"},
+                          Case{1, "Pagina: 4/8"}}) {
+        SetLanguage(c.Language);
+        EXPECT_EQ(form->Panel3->Caption().toStdString(), c.Shown) << c.Language;
+    }
+}
+
 TEST_F(DocumentWindowTest, PrintCurrentPageAsksThePrintDialog) {
     TDocForm* form = NewWindow();
     ui.PrintHook = [](PrintDialogRequest&) { return false; };
@@ -671,8 +731,6 @@ TEST_F(DocumentWindowTest, EveryToolButtonShowsAPictureAndNoLetters) {
     for (auto* button : form->findChildren<TSpeedButton*>()) {
         const std::string name = button->objectName().toStdString();
         EXPECT_TRUE(button->Caption().isEmpty()) << name;
-        if (!button->isVisibleTo(form) && button->parentWidget() == form->Panel1)
-            continue; // kept for the stored layout, with no command here
         EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << name;
         EXPECT_FALSE(button->icon().isNull()) << name;
         EXPECT_FALSE(button->icon().pixmap(22, 22).isNull()) << name;
@@ -682,6 +740,90 @@ TEST_F(DocumentWindowTest, EveryToolButtonShowsAPictureAndNoLetters) {
     for (const char* item : {"Marginipagina1", "Zoomallapagina1", "Grafico2", "Stampapagina1"})
         EXPECT_FALSE(form->MenuItem(item)->icon().isNull()) << item;
     EXPECT_FALSE(form->windowIcon().isNull());
+}
+
+TEST_F(DocumentWindowTest, FileButtonsAskAsTheirMenuItems) {
+    TDocForm* form = NewWindow();
+    struct Case {
+        int Button;
+        const char* Item;
+        TFileRequestKind Kind;
+        const char* Ext;
+        std::array<const char*, 3> Hints;
+    };
+    const Case cases[] = {
+        {15,
+         "SalvaDocumento1",
+         TFileRequestKind::Save,
+         "VRX",
+         {"Salva documento", "Save document", "Dokument speichern"}},
+        {11,
+         "SalvaConfigurazione1",
+         TFileRequestKind::Save,
+         "CPF",
+         {"Salva configurazione", "Save configuration", "Konfiguration speichern"}},
+        {10,
+         "CaricaConfigurazione1",
+         TFileRequestKind::Open,
+         "CPF",
+         {"Carica configurazione", "Load configuration", "Konfiguration laden"}},
+    };
+    for (const Case& c : cases) {
+        TSpeedButton* button = form->SpeedButton(c.Button);
+        EXPECT_TRUE(button->isVisibleTo(form)) << c.Button;
+        EXPECT_FALSE(button->icon().pixmap(22, 22).isNull()) << c.Button;
+        EXPECT_EQ(form->MenuItem(c.Item)->icon().cacheKey(), button->icon().cacheKey()) << c.Item;
+        for (int language = 1; language <= 3; ++language) {
+            SetLanguage(language);
+            EXPECT_EQ(button->Hint(), QString::fromUtf8(c.Hints[size_t(language - 1)])) << c.Button;
+        }
+        SetLanguage(1);
+
+        // Both cancelled; each asks for the same file.
+        ui.FileRequests.clear();
+        button->Click();
+        form->MenuItem(c.Item)->Click();
+        ASSERT_EQ(ui.FileRequests.size(), 2u) << c.Button;
+        const auto& [fromButton, fromItem] = std::pair(ui.FileRequests[0], ui.FileRequests[1]);
+        EXPECT_EQ(fromButton.Kind, c.Kind) << c.Button;
+        EXPECT_EQ(fromButton.Request.DefaultExt, c.Ext) << c.Button;
+        EXPECT_EQ(fromButton.Request.Filter,
+                  std::string("Config files (*.") + c.Ext + ")|*." + c.Ext);
+        EXPECT_EQ(fromItem.Kind, fromButton.Kind) << c.Item;
+        EXPECT_EQ(fromItem.Request.Filter, fromButton.Request.Filter) << c.Item;
+        EXPECT_EQ(fromItem.Request.InitialDir, fromButton.Request.InitialDir) << c.Item;
+        EXPECT_EQ(fromItem.Request.FileName, fromButton.Request.FileName) << c.Item;
+    }
+}
+
+TEST_F(DocumentWindowTest, TheDocumentSaveDialogStartsBesideTheFirstTest) {
+    const std::string bench = dir.File("bench/");
+    ForceDirectories(bench);
+    WriteFile(bench + "Bench_01.txt", "a\tb\r\n1\t2\r\n");
+    forms.emplace_back(CreateForm<TDocForm>());
+    TDocForm* form = forms.back().get();
+    TStringList files;
+    files.Add(bench + "Bench_01.txt");
+    form->NewDocument("", files);
+
+    // No folder kept yet, then one that is gone: both start beside the test.
+    form->SalvaDocumento1Click(form);
+    WriteKolmVar(BasePath, "Kolm Path", "Last doc path", dir.File("removed/"));
+    ui.SaveAnswers = {dir.File("New")};
+    form->SalvaDocumento1Click(form);
+    ASSERT_EQ(ui.FileRequests.size(), 2u);
+    for (const auto& asked : ui.FileRequests) {
+        EXPECT_EQ(asked.Request.InitialDir, bench);
+        EXPECT_EQ(asked.Request.FileName, "Bench_01.VRX");
+    }
+    EXPECT_TRUE(FileExists(dir.File("New.VRX")));
+    EXPECT_EQ(form->Caption(), "New.VRX");
+
+    // From then on the document's own file, in its folder.
+    form->SalvaDocumento1Click(form);
+    ASSERT_EQ(ui.FileRequests.size(), 3u);
+    EXPECT_EQ(ui.FileRequests[2].Request.InitialDir, dir.Path());
+    EXPECT_EQ(ui.FileRequests[2].Request.FileName, "New.VRX");
 }
 
 TEST_F(DocumentWindowTest, AttributesOfThePageOrOfEveryPage) {
@@ -1372,6 +1514,8 @@ TEST_F(PrintToFileTest, TheBuiltInPdfPrinterChosenInteractivelyAsksWhereToWrite)
     EXPECT_EQ(rui.SaveRequests[0].FileName, "Bench_04.pdf");
     EXPECT_EQ(rui.SaveRequests[0].Filter, "File PDF (*.pdf)|*.pdf|Tutti i file (*.*)|*.*");
     EXPECT_EQ(rui.SaveRequests[0].DefaultExt, "pdf");
+    // Neither a kept folder nor the test's: the base folder, never the working folder.
+    EXPECT_EQ(rui.SaveRequests[0].InitialDir, BasePath);
     EXPECT_EQ(PdfPageCount(dir.File("out/a.pdf")), 2);
     EXPECT_FALSE(FileExists(driver)) << "the settings' file is the remote jobs'";
     EXPECT_TRUE(paper->Jobs().empty());
@@ -1527,14 +1671,6 @@ TEST_F(DocumentWindowTest, ValuesButtonAndMenuItemFollowEachOther) {
     form->MenuItem("Visualizzavalori1")->trigger();
     EXPECT_TRUE(form->SpeedButton(20)->Down());
 }
-
-// The report definition dialog behind the window's seam, as the program installs it.
-class ReportDefinitionDialogs : public DocumentDialogs {
-public:
-    bool EditReport(TWPReport& report, TDatabuffer* data) override {
-        return EditReportDefinition(report, data);
-    }
-};
 
 TEST_F(DocumentWindowTest, TheReportDefinitionLaysTheReportOutAnewOnlyOnOk) {
     TDocForm* form = NewWindow();

@@ -372,6 +372,36 @@ TEST_F(DefReportTest, ChosenFontsGoToTheSelectionAndTheTitleFontToTheReport) {
     EXPECT_EQ(R.FontT->Name(), "Courier New");
 }
 
+TEST_F(DefReportTest, CellFontSamplesReadOneAndTwoInTheirFonts) {
+    std::vector<std::string> chosen = {"Courier New", "Times New Roman"};
+    ui.FontHook = [&chosen](FontChoice& font) {
+        font.Name = chosen.front();
+        font.Size = 14;
+        chosen.erase(chosen.begin());
+        return true;
+    };
+    R.FontT->SetName("Arial");
+    const auto samples = [](Tcfg_report* d) {
+        return std::vector<QString>{d->Label5->text(), d->Label6->text(),
+                                    d->Label6->font().family(), d->Label7->text(),
+                                    d->Label7->font().family()};
+    };
+    const std::vector<QString> expected = {"Arial", "1", "Courier New", "2", "Times New Roman"};
+    EXPECT_TRUE(Edit(R, [&](Tcfg_report* d) {
+        Select(d->Grid1, 1, 1, 1, 1);
+        d->SpeedButton5->click();
+        d->SpeedButton6->click();
+        EXPECT_EQ(samples(d), expected);
+        d->Button3->click();
+        d->OKBtn->click();
+    }));
+    // Filled from the stored report, the clicked cell shows its fonts the same way.
+    auto d = Open(R);
+    ClickCell(d->Grid1, 1, 1);
+    EXPECT_EQ(samples(d.get()), expected);
+    EXPECT_EQ(d->Label6->font().pointSize(), 14);
+}
+
 TEST_F(DefReportTest, TheTypeListSkipsTestsWithoutTheChannel) {
     TdataProva& short_ = buffer.AddProva(2);
     short_.ChannelNames.Add("Time");

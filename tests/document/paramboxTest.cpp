@@ -356,6 +356,10 @@ TEST_F(ParamboxTest, OpenedLabelsFillTheRowsThatExist) {
          "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n",
          {{"1", "2"}, {"3", "4"}, {"5", "6"}}},
         {"blank.CLF", "\r\n\r\nx\r\n", {{"", ""}, {"x", ""}, {"", ""}}},
+        // The rest of a long line is dropped, not read as the next line.
+        {"long.CLF",
+         std::string(300, 'q') + "\r\nN\r\n",
+         {{std::string(255, 'q'), "N"}, {"", ""}, {"", ""}}},
     };
     for (const Case& c : cases) {
         WriteFile(Conf(c.Name), c.Bytes);

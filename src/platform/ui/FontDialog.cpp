@@ -36,7 +36,7 @@ bool ChooseFont(TFont& font) {
     return true;
 }
 
-void ShowFont(QLabel* label, const TFont& font) {
+void ShowFont(QLabel* label, const TFont& font, const QString& sample) {
     QFont shown(ToQString(font.Name()), std::max(1, static_cast<int>(font.Size())));
     const TFontStyles style = font.Style();
     shown.setBold(style.Contains(fsBold));
@@ -49,7 +49,7 @@ void ShowFont(QLabel* label, const TFont& font) {
     palette.setColor(QPalette::WindowText,
                      QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
     label->setPalette(palette);
-    label->setText(ToQString(font.Name()));
+    label->setText(sample.isEmpty() ? ToQString(font.Name()) : sample);
 }
 
 } // namespace vx

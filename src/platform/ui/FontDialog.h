@@ -4,6 +4,8 @@
 
 #include "platform/graphics/Font.h"
 
+#include <QString>
+
 class QLabel;
 
 namespace vx {
@@ -13,7 +15,8 @@ namespace vx {
 // false when cancelled, the font then unchanged.
 bool ChooseFont(TFont& font);
 
-// The label shows the font's name in the font itself: face, point size, styles and colour.
-void ShowFont(QLabel* label, const TFont& font);
+// The label shows the sample, or without one the font's name, in the font itself: face, point
+// size, styles and colour.
+void ShowFont(QLabel* label, const TFont& font, const QString& sample = {});
 
 } // namespace vx
