@@ -13,7 +13,7 @@ TEST(TranslationTablesTest, NoTextOfTheSmallWindowsIsMissingInALanguage) {
     for (const char* name :
          {"TOpenListFile", "TF_Def_Ant", "Tconfig_document_dlg", "Timpostazioni", "TAboutBox",
           "Tsplashform", "TMainForm", "FileMessages", "TFConverti_Vrx", "TF_normalizza",
-          "Tfrm_32bitedit", "TFormModellocaricamento"}) {
+          "Tfrm_32bitedit", "TFormModellocaricamento", "ReadReasons", "QtTexts"}) {
         TmlLang lang;
         ASSERT_TRUE(LoadTranslationResource(lang, name)) << name;
         ASSERT_EQ(lang.NumOfLanguages(), 3);
