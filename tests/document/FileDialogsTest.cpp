@@ -186,7 +186,7 @@ TEST_F(FileDialogsTest, ReadersReasonsAreShownInTheCurrentLanguage) {
         {1, "Invalid page kind 9 in the page record",
          "tipo di pagina 9 non valido nel record della pagina"},
         {3, "Class TFoo not found", "unbekannte Klasse TFoo"},
-        {2, "JPEG error #42", "JPEG error no. 42"},
+        {2, "JPEG error #42", "JPEG error 42"},
         {3, "Cannot open file \"/c/x.VRX\"",
          "Die Datei \"/c/x.VRX\" kann nicht ge\xF6"
          "ffnet werden"},
