@@ -219,7 +219,8 @@ std::unique_ptr<TmlLang> MessageTable(const char* name) {
     return table;
 }
 
-// The readers' words: '*' stands for a part that the text takes over for its "%s", in order.
+// The readers' words, those of the value conversions too: '*' stands for a part (perhaps
+// empty) that the text takes over for its "%s", in order.
 struct TReasonPattern {
     std::string_view Pattern;
     const char* Id;
@@ -246,6 +247,9 @@ constexpr TReasonPattern kReadReasons[] = {
     {"Cannot open file \"*\"", "R19"},
     {"Cannot create *", "R20"},
     {"Cannot find the local application data folder", "R21"},
+    {"'*' is not a valid integer value", "R22"},
+    {"'*' is not a valid floating point value", "R23"},
+    {"'*' is not a valid date and time", "R24"},
 };
 
 // The parts of text that the pattern's '*' stand for; false when the text does not match.
@@ -261,13 +265,13 @@ bool MatchReason(std::string_view pattern, std::string_view text, std::vector<st
         const size_t next = pattern.find('*');
         const std::string_view literal = pattern.substr(0, next);
         if (next == std::string_view::npos) {
-            if (text.size() <= literal.size() || !text.ends_with(literal))
+            if (!text.ends_with(literal))
                 return false;
             parts.emplace_back(text.substr(0, text.size() - literal.size()));
             return true;
         }
         const size_t at = text.find(literal);
-        if (at == 0 || at == std::string_view::npos)
+        if (at == std::string_view::npos)
             return false;
         parts.emplace_back(text.substr(0, at));
         text.remove_prefix(at + literal.size());

@@ -190,8 +190,11 @@ TEST_F(FileDialogsTest, ReadersReasonsAreShownInTheCurrentLanguage) {
         {3, "Cannot open file \"/c/x.VRX\"",
          "Die Datei \"/c/x.VRX\" kann nicht ge\xF6"
          "ffnet werden"},
-        // Not a reader's words: an empty part, a longer text, another text.
-        {3, "Class  not found", "Class  not found"},
+        {1, "'' is not a valid integer value", "'' non \xE8 un numero intero valido"},
+        {3, "'1,5x' is not a valid floating point value",
+         "'1,5x' ist keine g\xFC"
+         "ltige Zahl"},
+        // Not a reader's words: a longer text, another text.
         {3, "Stream read error!", "Stream read error!"},
         {3, "Riga non valido", "Riga non valido"},
     };
