@@ -250,6 +250,9 @@ constexpr TReasonPattern kReadReasons[] = {
     {"'*' is not a valid integer value", "R22"},
     {"'*' is not a valid floating point value", "R23"},
     {"'*' is not a valid date and time", "R24"},
+    {"The file name holds characters that cannot be used:\r\n*", "R25"},
+    {"Out of memory", "R26"},
+    {"Unknown error", "R27"},
 };
 
 // The parts of text that the pattern's '*' stand for; false when the text does not match.

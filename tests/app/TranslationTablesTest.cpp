@@ -83,7 +83,7 @@ const std::map<int, QSet<QString>> kAccepted = {
 // placeholders or file patterns; compounds with hyphens and elisions split.
 QStringList WordsOf(QString text) {
     text.remove(u'&');
-    text.replace(QStringLiteral("\\n"), QStringLiteral(" "));
+    text.replace(QRegularExpression(QStringLiteral("\\\\[nrt]")), QStringLiteral(" "));
     text.remove(QRegularExpression(QStringLiteral("%[-0-9.]*[a-zA-Z]")));
     text.remove(QRegularExpression(QStringLiteral("\\*?\\.[A-Za-z*]+")));
     QStringList words;

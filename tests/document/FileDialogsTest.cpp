@@ -194,6 +194,11 @@ TEST_F(FileDialogsTest, ReadersReasonsAreShownInTheCurrentLanguage) {
         {3, "'1,5x' is not a valid floating point value",
          "'1,5x' ist keine g\xFC"
          "ltige Zahl"},
+        {3, "The file name holds characters that cannot be used:\r\n/c/a?b",
+         "Der Dateiname enth\xE4"
+         "lt Zeichen, die nicht verwendet werden k\xF6"
+         "nnen:\r\n/c/a?b"},
+        {1, "Out of memory", "Memoria esaurita"},
         // Not a reader's words: a longer text, another text.
         {3, "Stream read error!", "Stream read error!"},
         {3, "Riga non valido", "Riga non valido"},
