@@ -220,16 +220,18 @@ std::unique_ptr<TmlLang> MessageTable(const char* name) {
 }
 
 // The readers' words, those of the value conversions too: '*' stands for a part (perhaps
-// empty) that the text takes over for its "%s", in order.
+// empty) that the text takes over for its "%s", in order. A pattern whose last part is a
+// reason of its own has it worded as well.
 struct TReasonPattern {
     std::string_view Pattern;
     const char* Id;
+    bool EndsInReason = false;
 };
 constexpr TReasonPattern kReadReasons[] = {
     {"Stream read error", "R01"},
     {"Invalid stream format", "R02"},
     {"Invalid property value", "R03"},
-    {"Error reading *: *", "R04"},
+    {"Error reading *: *", "R04", true},
     {"Property * does not exist", "R05"},
     {"Class * not found", "R06"},
     {"The page record is incomplete", "R07"},
@@ -293,15 +295,15 @@ std::string ReadReasonText(std::string_view reason) {
         if (!table)
             break;
         std::string text = table->GetTextOrDefault(p.Id);
+        if (p.EndsInReason)
+            parts.back() = ReadReasonText(parts.back());
         size_t at = 0;
         for (const std::string& part : parts) {
             at = text.find("%s", at);
             if (at == std::string::npos)
                 break;
-            // A reason may hold a reason of its own ("Error reading X: Stream read error").
-            const std::string shown = ReadReasonText(part);
-            text.replace(at, 2, shown);
-            at += shown.size();
+            text.replace(at, 2, part);
+            at += part.size();
         }
         return text;
     }

@@ -191,6 +191,9 @@ TEST_F(FileDialogsTest, ReadersReasonsAreShownInTheCurrentLanguage) {
          "Die Datei \"/c/x.VRX\" kann nicht ge\xF6"
          "ffnet werden"},
         {1, "'' is not a valid integer value", "'' non \xE8 un numero intero valido"},
+        // What the user typed is quoted as typed.
+        {1, "'Stream read error' is not a valid integer value",
+         "'Stream read error' non \xE8 un numero intero valido"},
         {3, "'1,5x' is not a valid floating point value",
          "'1,5x' ist keine g\xFC"
          "ltige Zahl"},
