@@ -4,7 +4,9 @@
 #include "platform/ui/SpeedButton.h"
 
 #include <QCoreApplication>
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 #include <cstdlib>
@@ -21,11 +23,12 @@ bool Differs(QRgb a, QRgb b) {
 }
 
 // Whether each of the four sides, at its middle, has a pixel within two of the edge that
-// differs from the button's face (the colour its background is filled with).
-bool HasFrame(TSpeedButton& button) {
-    // The offscreen cursor rests at the screen's corner, where a window may open: the look
-    // asked for is the one without the mouse.
-    button.setAttribute(Qt::WA_UnderMouse, false);
+// differs from the button's face (the colour its background is filled with), with the mouse
+// over the button or away from it.
+bool HasFrame(TSpeedButton& button, bool hovered = false) {
+    // The offscreen cursor rests at the screen's corner, where a window may open: the mouse is
+    // where the test says.
+    button.setAttribute(Qt::WA_UnderMouse, hovered);
     const QImage image = button.grab().toImage();
     const QRgb face = button.palette().color(button.backgroundRole()).rgb();
     const int w = image.width();
@@ -97,8 +100,9 @@ TEST_F(FormButtonsLookTest, AButtonThatIsDownLooksPressed) {
     EXPECT_GT(grouped, 0);
 }
 
-// The measure itself: a flat caption button has no frame.
-TEST_F(FormButtonsLookTest, AFlatButtonHasNoFrame) {
+// The measure itself, and the hover of a tool: a flat button has no frame until the mouse is
+// over it.
+TEST_F(FormButtonsLookTest, AFlatButtonIsFramedOnlyUnderTheMouse) {
     QWidget parent;
     auto* button = new TSpeedButton(&parent, "Probe");
     button->SetCaption("Aggiungi");
@@ -107,6 +111,14 @@ TEST_F(FormButtonsLookTest, AFlatButtonHasNoFrame) {
     EXPECT_TRUE(HasFrame(*button));
     button->setAutoRaise(true);
     EXPECT_FALSE(HasFrame(*button));
+    auto* tool = new TSpeedButton(&parent, "Tool");
+    QPixmap picture(16, 16);
+    picture.fill(Qt::blue);
+    tool->SetGlyph(QIcon(picture));
+    tool->setGeometry(0, 30, 28, 28);
+    EXPECT_FALSE(HasFrame(*tool));
+    EXPECT_TRUE(HasFrame(*tool, true));
+    EXPECT_EQ(tool->focusPolicy(), Qt::NoFocus);
 }
 
 } // namespace
