@@ -2,7 +2,7 @@
 VX_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev \
 libbenchmark-dev libjpeg62-turbo-dev zlib1g-dev fonts-liberation2 fonts-dejavu-core clang-format poppler-utils \
 desktop-file-utils shared-mime-info clang libclang-rt-14-dev breeze-icon-theme libqt6svg6 \
-qt6-translations-l10n"
+qt6-translations-l10n hunspell hunspell-it hunspell-en-gb hunspell-de-de"
 
 vx_ensure_packages() {
   local missing=""

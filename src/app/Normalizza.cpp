@@ -268,7 +268,7 @@ bool TF_normalizza::CheckChoice(int& resolution) {
     try {
         resolution = StrToInt(FromQString(Edit1->Text()));
     } catch (const std::exception& e) {
-        Ui().MessageDlg(e.what(), TMsgDlgType::mtError, mbOK);
+        Ui().MessageDlg(ErrorMessageText(e), TMsgDlgType::mtError, mbOK);
         return false;
     }
     if (resolution > kMaxNormalizedRows) {

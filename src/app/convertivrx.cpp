@@ -8,6 +8,7 @@
 #include "data/Settings.h"
 #include "data/WPComp.h"
 #include "document/Docmaster.h"
+#include "document/FileDialogs.h"
 #include "localisation/FormTable.h"
 #include "localisation/mlComp.h"
 #include "platform/graphics/EnginePaint.h"
@@ -479,7 +480,8 @@ bool TFConverti_Vrx::RunOverTests(const std::vector<std::string>& tests, Convert
             convert(test);
         } catch (const std::exception& e) {
             EndWork();
-            Ui().MessageDlg(Text("IDS_101") + test + "\r\n" + e.what(), TMsgDlgType::mtError, mbOK);
+            Ui().MessageDlg(Text("IDS_101") + test + "\r\n" + ErrorMessageText(e),
+                            TMsgDlgType::mtError, mbOK);
             return false;
         }
         ProcessMessages();

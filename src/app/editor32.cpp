@@ -195,7 +195,7 @@ void Tfrm_32bitedit::Incolla1Click(QObject*) {
     try {
         SheetBook1->EditPaste();
     } catch (const std::exception& e) {
-        Ui().MessageDlg(e.what(), TMsgDlgType::mtError, mbOK);
+        Ui().MessageDlg(ErrorMessageText(e), TMsgDlgType::mtError, mbOK);
     }
 }
 

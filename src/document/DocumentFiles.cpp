@@ -198,8 +198,116 @@ EDocumentFile::EDocumentFile(std::string fileName, int64_t offset, std::string r
 
 std::string FilePlaceText(const EDocumentFile& error, const std::string& placeFormat) {
     if (error.Offset < 0)
-        return error.Reason;
-    return Format(placeFormat, {error.Offset}) + error.Reason;
+        return ReadReasonText(error.Reason);
+    return Format(placeFormat, {error.Offset}) + ReadReasonText(error.Reason);
+}
+
+namespace {
+
+// A table of texts without a window, in the language the program shows.
+std::unique_ptr<TmlLang> MessageTable(const char* name) {
+    auto table = std::make_unique<TmlLang>(nullptr);
+    if (!LoadTranslationResource(*table, name))
+        return nullptr;
+    // A table without a window completes no loading of its own.
+    table->RebuildStringsTable();
+    if (STRGlobData != nullptr) {
+        const int language = STRGlobData->mlLangDispatcher1->ActiveLanguage();
+        if (language >= 1 && language <= table->NumOfLanguages())
+            table->SetActiveLanguage(language);
+    }
+    return table;
+}
+
+// The readers' words, those of the value conversions too: '*' stands for a part (perhaps
+// empty) that the text takes over for its "%s", in order. A pattern whose last part is a
+// reason of its own has it worded as well.
+struct TReasonPattern {
+    std::string_view Pattern;
+    const char* Id;
+    bool EndsInReason = false;
+};
+constexpr TReasonPattern kReadReasons[] = {
+    {"Stream read error", "R01"},
+    {"Invalid stream format", "R02"},
+    {"Invalid property value", "R03"},
+    {"Error reading *: *", "R04", true},
+    {"Property * does not exist", "R05"},
+    {"Class * not found", "R06"},
+    {"The page record is incomplete", "R07"},
+    {"Invalid page kind * in the page record", "R08"},
+    {"Invalid printer orientation * in the page record", "R09"},
+    {"Font record too short", "R10"},
+    {"Bitmap image is not valid", "R11"},
+    {"JPEG error #*", "R12"},
+    {"no document tag at the start of the file", "R13"},
+    {"the document's version * is older than 80", "R14"},
+    {"Invalid Item", "R15"},
+    {"Invalid Section", "R16"},
+    {"List index out of bounds (*)", "R17"},
+    {"Channel too large", "R18"},
+    {"Cannot open file \"*\"", "R19"},
+    {"Cannot create *", "R20"},
+    {"Cannot find the local application data folder", "R21"},
+    {"'*' is not a valid integer value", "R22"},
+    {"'*' is not a valid floating point value", "R23"},
+    {"'*' is not a valid date and time", "R24"},
+    {"The file name holds characters that cannot be used:\r\n*", "R25"},
+    {"Out of memory", "R26"},
+    {"Unknown error", "R27"},
+};
+
+// The parts of text that the pattern's '*' stand for; false when the text does not match.
+bool MatchReason(std::string_view pattern, std::string_view text, std::vector<std::string>& parts) {
+    const size_t star = pattern.find('*');
+    if (star == std::string_view::npos)
+        return pattern == text;
+    if (text.substr(0, star) != pattern.substr(0, star))
+        return false;
+    pattern.remove_prefix(star + 1);
+    text.remove_prefix(star);
+    for (;;) {
+        const size_t next = pattern.find('*');
+        const std::string_view literal = pattern.substr(0, next);
+        if (next == std::string_view::npos) {
+            if (!text.ends_with(literal))
+                return false;
+            parts.emplace_back(text.substr(0, text.size() - literal.size()));
+            return true;
+        }
+        const size_t at = text.find(literal);
+        if (at == std::string_view::npos)
+            return false;
+        parts.emplace_back(text.substr(0, at));
+        text.remove_prefix(at + literal.size());
+        pattern.remove_prefix(next + 1);
+    }
+}
+
+} // namespace
+
+std::string ReadReasonText(std::string_view reason) {
+    for (const TReasonPattern& p : kReadReasons) {
+        std::vector<std::string> parts;
+        if (!MatchReason(p.Pattern, reason, parts))
+            continue;
+        const std::unique_ptr<TmlLang> table = MessageTable("ReadReasons");
+        if (!table)
+            break;
+        std::string text = table->GetTextOrDefault(p.Id);
+        if (p.EndsInReason)
+            parts.back() = ReadReasonText(parts.back());
+        size_t at = 0;
+        for (const std::string& part : parts) {
+            at = text.find("%s", at);
+            if (at == std::string::npos)
+                break;
+            text.replace(at, 2, part);
+            at += part.size();
+        }
+        return text;
+    }
+    return std::string(reason);
 }
 
 std::string FileSystemErrorText(int error) {
@@ -216,20 +324,13 @@ std::string FileSystemErrorText(int error) {
         {EROFS, "EROFS"},     {ETXTBSY, "ETXTBSY"},
         {EXDEV, "EXDEV"},
     };
-    TmlLang table(nullptr);
-    if (!LoadTranslationResource(table, "FileSystemErrors"))
+    const std::unique_ptr<TmlLang> table = MessageTable("FileSystemErrors");
+    if (!table)
         return std::strerror(error);
-    // A table without a window completes no loading of its own.
-    table.RebuildStringsTable();
-    if (STRGlobData != nullptr) {
-        const int language = STRGlobData->mlLangDispatcher1->ActiveLanguage();
-        if (language >= 1 && language <= table.NumOfLanguages())
-            table.SetActiveLanguage(language);
-    }
     for (const auto& [code, name] : kNames)
         if (code == error)
-            return table.GetTextOrDefault(name);
-    return Format(table.GetTextOrDefault("Other"), {error});
+            return table->GetTextOrDefault(name);
+    return Format(table->GetTextOrDefault("Other"), {error});
 }
 
 int FileSystemErrorOf(const std::exception& error) {
@@ -388,7 +489,9 @@ void ReadFileChecked(const std::string& fileName, const std::function<void(TStre
     try {
         file = std::make_unique<TFileStream>(fileName, fmOpenRead | fmShareDenyWrite);
     } catch (const std::exception& e) {
-        throw EDocumentFile(fileName, -1, e.what());
+        // The system's reason in the user's words, where it gives one.
+        const std::string why = FileSystemErrorText(FileSystemErrorOf(e));
+        throw EDocumentFile(fileName, -1, why.empty() ? e.what() : why);
     }
     TBufferedReader stream(*file);
     ReadChecked(stream, fileName, [&] { read(stream); });

@@ -44,9 +44,14 @@ public:
 };
 
 // Where a damaged file went wrong, for a message: placeFormat (a window's text holding %d)
-// with the offset, then the reason; the reason alone when the file could not be opened; empty
-// when the error says neither.
+// with the offset, then the reason in the user's language; the reason alone when the file
+// could not be opened; empty when the error says neither.
 std::string FilePlaceText(const EDocumentFile& error, const std::string& placeFormat);
+
+// A reader's reason (the words its exceptions carry, "Stream read error", "Invalid page kind 9
+// in the page record", ...) in the language the program shows; a text no reader gives stays as
+// it is.
+std::string ReadReasonText(std::string_view reason);
 
 // Why the system refused a file (an errno value) in the language the program shows: "read-only
 // file system", "no space left on device", ...; empty for 0.

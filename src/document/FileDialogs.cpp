@@ -71,9 +71,11 @@ std::string FileErrorText(const std::exception& error, const std::string& fileNa
 }
 
 std::string ErrorMessageText(const std::exception& error) {
+    if (const auto* file = dynamic_cast<const EDocumentFile*>(&error))
+        return FileErrorText(error, file->FileName, file->Kind == TDocumentFileError::CannotSave);
     const auto* open = dynamic_cast<const EFOpenError*>(&error);
     if (!open || open->Path.empty())
-        return error.what();
+        return ReadReasonText(error.what());
     std::string text = FileMessage(open->Creating ? "IDS_58" : "IDS_59");
     if (const size_t at = text.find("%s"); at != std::string::npos)
         text.replace(at, 2, open->Path);

@@ -30,8 +30,9 @@ bool ConfirmReplace(const std::string& named, const std::string& final);
 std::string FileErrorText(const std::exception& error, const std::string& fileName, bool saving);
 
 // The message of any error shown to the user: a file that could not be opened or created is
-// named in the current language with the system's reason after it; other errors keep their
-// own message.
+// named in the current language with the system's reason after it, a document, project or
+// graph file error as FileErrorText words it, a reader's reason in the current language;
+// other errors keep their own message.
 std::string ErrorMessageText(const std::exception& error);
 
 } // namespace vx

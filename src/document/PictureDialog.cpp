@@ -1,5 +1,6 @@
 #include "document/PictureDialog.h"
 
+#include "document/DocumentFiles.h"
 #include "document/FileDialogs.h"
 #include "platform/runtime/Streams.h"
 #include "platform/runtime/UiServices.h"
@@ -25,8 +26,10 @@ bool ChoosePicture(Bitmap& picture) {
         picture = loaded;
         return true;
     } catch (const std::exception& e) {
-        Ui().MessageDlg(FileErrorText(e, path, false) + "\r\n" + e.what(), TMsgDlgType::mtError,
-                        mbOK);
+        // The system's reason is in the first text already; a picture's fault is told after.
+        const std::string fault =
+            FileSystemErrorOf(e) != 0 ? std::string() : "\r\n" + ReadReasonText(e.what());
+        Ui().MessageDlg(FileErrorText(e, path, false) + fault, TMsgDlgType::mtError, mbOK);
         return false;
     }
 }

@@ -658,7 +658,7 @@ void Tcfg_report::FormCloseQuery(QObject*, bool& canClose) {
             try {
                 (void)StrToInt(FromQString(edit->Text()));
             } catch (const std::exception& e) {
-                Ui().ShowMessage(e.what());
+                Ui().ShowMessage(ErrorMessageText(e));
             }
             canClose = false;
             return;
@@ -706,7 +706,7 @@ void Tcfg_report::AssignButtonClick(QObject*) {
         try {
             width = static_cast<float>(StrToFloat(FromQString(Edit2->Text())));
         } catch (const EConvertError& e) {
-            Ui().ShowMessage(e.what());
+            Ui().ShowMessage(ErrorMessageText(e));
             return;
         }
     }

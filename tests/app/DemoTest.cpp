@@ -4,9 +4,13 @@
 #include "data/Databuff.h"
 #include "document/Document.h"
 #include "document/DocumentFiles.h"
+#include "platform/graphics/EmfWriter.h"
 #include "platform/graphics/EnginePaint.h"
+#include "platform/graphics/MetafileData.h"
+#include "platform/graphics/PdfWriter.h"
 #include "platform/graphics/Printer.h"
 #include "platform/runtime/ComponentStream.h"
+#include "platform/runtime/Numbers.h"
 #include "platform/runtime/Streams.h"
 #include "platform/system/Files.h"
 #include "report/Asse.h"
@@ -18,9 +22,13 @@
 #include "report/view/PageView.h"
 #include "report/wpreport.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QRegularExpression>
 
+#include <cstring>
 #include <functional>
+#include <iostream>
 
 namespace vx {
 namespace {
@@ -211,7 +219,8 @@ bool DarkEdge(const QImage& image, bool horizontal, int edge, int inward, int fr
     return false;
 }
 
-TEST_F(DemoTest, GraphFrameIsWholeAtEveryZoom) {
+// The demo's document in a shown window.
+std::unique_ptr<TDocForm> OpenDemoDocument(const std::string& base) {
     MakeDemo(base);
     const std::string path = base + "Prove/Demo.VRX";
     std::unique_ptr<TDocForm> doc(CreateForm<TDocForm>());
@@ -223,6 +232,11 @@ TEST_F(DemoTest, GraphFrameIsWholeAtEveryZoom) {
     doc->resize(1000, 760);
     doc->show();
     ProcessMessages();
+    return doc;
+}
+
+TEST_F(DemoTest, GraphFrameIsWholeAtEveryZoom) {
+    std::unique_ptr<TDocForm> doc = OpenDemoDocument(base);
     TPageView* view = doc->findChild<TPageView*>();
     ASSERT_NE(view, nullptr);
     struct Zoom {
@@ -247,6 +261,133 @@ TEST_F(DemoTest, GraphFrameIsWholeAtEveryZoom) {
         EXPECT_TRUE(DarkEdge(image, true, bottom, -1, left, right)) << "bottom edge at " << at;
         EXPECT_TRUE(DarkEdge(image, false, left, 1, top, bottom)) << "left edge at " << at;
         EXPECT_TRUE(DarkEdge(image, false, right, -1, top, bottom)) << "right edge at " << at;
+    }
+}
+
+// The shapes of a picture of one kind (circles and squares of the markers), those of the
+// pictures drawn into it included.
+std::vector<TRect> Shapes(const Metafile& picture, MetaRecordKind kind) {
+    std::vector<TRect> found;
+    const MetafileData& d = *picture.Data();
+    for (const MetaRecord& r : d.Records) {
+        if (r.Kind == kind && kind == MetaRecordKind::Polygon)
+            found.push_back({d.Ints[r.Offset], d.Ints[r.Offset + 1], 0, 0});
+        else if (r.Kind == kind)
+            found.push_back(RectAt(d.Ints, r.Offset));
+        else if (r.Kind == MetaRecordKind::DrawMetafile)
+            for (const TRect& e : Shapes(d.Metafiles[r.Index], kind))
+                found.push_back(e);
+    }
+    return found;
+}
+
+// Ellipses and polygons of an EMF file.
+std::pair<int, int> EmfShapeCounts(const std::string& emf) {
+    constexpr uint32_t kEllipse = 42, kPolygon = 3, kPolygon16 = 86;
+    std::pair<int, int> counts;
+    for (size_t at = 0; at + 8 <= emf.size();) {
+        uint32_t type = 0, size = 0;
+        std::memcpy(&type, emf.data() + at, 4);
+        std::memcpy(&size, emf.data() + at + 4, 4);
+        if (size < 8)
+            break;
+        counts.first += type == kEllipse;
+        counts.second += type == kPolygon || type == kPolygon16;
+        at += size;
+    }
+    return counts;
+}
+
+// Ellipses (drawings of an ellipse form) and polygons (closed paths filled even-odd or
+// stroked) in the page contents of a PDF.
+std::pair<int, int> PdfShapeCounts(const QByteArray& pdf) {
+    std::pair<int, int> counts;
+    const QRegularExpression ellipse(QStringLiteral("/E\\d+ Do"));
+    const QRegularExpression polygon(QStringLiteral("(h B\\*|f\\*|h S)\n"));
+    for (qsizetype at = pdf.indexOf("/FlateDecode"); at >= 0;
+         at = pdf.indexOf("/FlateDecode", at + 1)) {
+        const qsizetype start = pdf.indexOf("stream\n", at) + 7;
+        const qsizetype end = pdf.indexOf("endstream", start);
+        // qUncompress takes the zlib stream after the length it expects, big-endian.
+        QByteArray packed("\x01\x00\x00\x00", 4);
+        packed += pdf.mid(start, end - start);
+        const QString content = QString::fromLatin1(qUncompress(packed));
+        counts.first += static_cast<int>(content.count(ellipse));
+        counts.second += static_cast<int>(content.count(polygon));
+    }
+    return counts;
+}
+
+// The graph page's point markers: as many in its picture, in a PDF and in an EMF of it, and
+// on screen at 100 % and 200 % where the picture has them.
+TEST_F(DemoTest, PointMarkersAreTheSameOnScreenInPdfAndEmf) {
+    std::unique_ptr<TDocForm> doc = OpenDemoDocument(base);
+    TWPPage& page = *doc->DocBox->ShownPage();
+    TWPGraph& graph = *page.Graph();
+    const TDeviceCaps& caps = Printer().Caps();
+    Metafile sheet;
+    sheet.SetSize(caps.HorzRes, caps.VertRes);
+    page.ComposeToMetafile(sheet, -1);
+    // The first test's markers are circles, the second's squares.
+    const std::pair<int, int> markers(
+        static_cast<int>(Shapes(sheet, MetaRecordKind::Ellipse).size()),
+        static_cast<int>(Shapes(sheet, MetaRecordKind::Polygon).size()));
+    ASSERT_GT(markers.first, 20);
+    ASSERT_GT(markers.second, 20);
+
+    const std::string emf = base + "Demo.emf";
+    page.SaveAsMetafile(emf);
+    EXPECT_EQ(EmfShapeCounts(test::ReadFile(emf)), markers);
+
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    PdfWriter writer(pdf);
+    writer.BeginPage(595, 842, caps.LogPixelsX);
+    writer.Play(sheet, 0, 0, sheet.Width(), sheet.Height());
+    writer.EndPage();
+    ASSERT_TRUE(writer.Finish());
+    EXPECT_EQ(PdfShapeCounts(pdf.data()), markers);
+
+    // A few points of the curves, in the graph's picture.
+    const std::vector<TRect> shapes = Shapes(graph.GetMetafile(), MetaRecordKind::Ellipse);
+    ASSERT_GT(shapes.size(), 20u);
+    std::vector<TPoint> sampled;
+    for (size_t i = 0; i < shapes.size(); i += shapes.size() / 5)
+        sampled.push_back(
+            {(shapes[i].Left + shapes[i].Right) / 2, (shapes[i].Top + shapes[i].Bottom) / 2});
+    TPageView* view = doc->findChild<TPageView*>();
+    ASSERT_NE(view, nullptr);
+    auto axes = [&graph](bool show) {
+        for (TWPSide* side : {&graph.LeftSide(), &graph.RightSide()})
+            for (int i = 0; i < side->AxisCount(); ++i)
+                side->GetAxisByIndex(i)->MarkerRecord().ShowMarkers = show ? 1 : 0;
+        graph.Dirty = true;
+        graph.Invalidate();
+        ProcessMessages();
+    };
+    for (uint32_t percent : {100u, 200u}) {
+        doc->DocBox->SetZoomPercent(percent);
+        ProcessMessages();
+        const QImage with = view->grab().toImage();
+        axes(false);
+        const QImage without = view->grab().toImage();
+        axes(true);
+        for (const TPoint& p : sampled) {
+            const int x = graph.Left() + MulDiv(p.X, graph.Width(), graph.GetCoord(4));
+            const int y = graph.Top() + MulDiv(p.Y, graph.Height(), graph.GetCoord(5));
+            // The strongest ink the marker adds: a whole outline, not a faint one.
+            int ink = 0;
+            for (int dy = -3; dy <= 3; ++dy)
+                for (int dx = -3; dx <= 3; ++dx) {
+                    const QPoint at(x + dx, y + dy);
+                    if (!with.rect().contains(at) || with.pixel(at) == without.pixel(at))
+                        continue;
+                    const QRgb c = with.pixel(at);
+                    ink = std::max(ink, 765 - qRed(c) - qGreen(c) - qBlue(c));
+                }
+            EXPECT_GE(ink, 300) << "no whole marker at (" << x << ", " << y << ") at " << percent
+                                << " %";
+        }
     }
 }
 

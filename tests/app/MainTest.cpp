@@ -588,8 +588,9 @@ TEST_F(MainFormTest, ADamagedDocumentLeavesNoHalfReadWindow) {
     form->apri_documento(d, true);
     EXPECT_TRUE(Documents().empty());
     ASSERT_EQ(rui.Messages.size(), 1u);
-    EXPECT_EQ(rui.Messages[0].Text, "Impossibile aprire il documento: " + d +
-                                        "\r\nLettura interrotta al byte 1: Stream read error");
+    EXPECT_EQ(rui.Messages[0].Text,
+              "Impossibile aprire il documento: " + d +
+                  "\r\nLettura interrotta al byte 1: il file finisce prima dei dati che annuncia");
     EXPECT_NE(LogText().find("Val->The file is damaged or incomplete: " + d +
                              " (byte 1: Stream read error)\r\n"),
               std::string::npos)
@@ -618,6 +619,42 @@ TEST_F(MainFormTest, ADocumentThatCannotBeReadIsToldInTheUsersLanguage) {
         EXPECT_TRUE(Documents().empty());
         ASSERT_EQ(rui.Messages.size(), 1u);
         EXPECT_EQ(rui.Messages[0].Text.rfind(c.Head, 0), 0u) << rui.Messages[0].Text;
+    }
+    SetLanguage(1);
+}
+
+// In German every line of the refusal is German: the window's words, where reading stopped
+// and the reader's reason.
+TEST_F(MainFormTest, ARefusedDocumentIsToldWhollyInGerman) {
+    Create();
+    const std::string d = MakeDocument("bad.vrx");
+    const std::string bytes = test::ReadFile(d);
+    const std::string head = "Dokument kann nicht ge\xF6"
+                             "ffnet werden: " +
+                             d + "\r\n";
+    const struct {
+        const char* What;
+        std::string Bytes;
+        std::string Second;
+    } cases[] = {
+        {"cut in its tag", bytes.substr(0, 5),
+         "Lesen bei Byte 1 abgebrochen: die Datei endet vor den Daten, die sie ank\xFC"
+         "ndigt"},
+        {"not a document", "Tempo\tForza\tCorsa\r\n" + std::string(120, '1'),
+         "Lesen bei Byte 0 abgebrochen: am Anfang der Datei fehlt die Dokumentkennung"},
+        {"too old", std::string("\x10") + "Doc_Version_0.79" + std::string(40, '\0'),
+         "Lesen bei Byte 0 abgebrochen: die Dokumentversion 79 ist \xE4"
+         "lter als 80"},
+    };
+    SetLanguage(3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        test::WriteFile(d, c.Bytes);
+        rui.Messages.clear();
+        form->apri_documento(d, true);
+        EXPECT_TRUE(Documents().empty());
+        ASSERT_EQ(rui.Messages.size(), 1u);
+        EXPECT_EQ(rui.Messages[0].Text, head + c.Second);
     }
     SetLanguage(1);
 }
@@ -987,9 +1024,23 @@ TEST_F(MainFormTest, LanguageSwitchReachesQtsTextsAndKeepsDocumentNames) {
         const PrintDialogRequest request;
         std::unique_ptr<QDialog> print(MakePrintDialog(request));
         EXPECT_EQ(print->findChild<QRadioButton*>("RangeAll")->text(), "Alles drucken");
+        EXPECT_EQ(print->findChild<QRadioButton*>("RangePages")->text(), "Seiten");
     }
     SetLanguage(1);
     EXPECT_EQ(cancelTexts(), std::make_pair(QString("Annulla"), QString("Annulla")));
+    // A word Qt's Italian catalogue lacks is ours; the catalogue keeps its own.
+    {
+        const PrintDialogRequest request;
+        std::unique_ptr<QDialog> print(MakePrintDialog(request));
+        EXPECT_EQ(print->findChild<QRadioButton*>("RangePages")->text(), "Pagine");
+        EXPECT_EQ(print->findChild<QRadioButton*>("RangeAll")->text(), "Stampa tutto");
+    }
+    SetLanguage(2);
+    {
+        const PrintDialogRequest request;
+        std::unique_ptr<QDialog> print(MakePrintDialog(request));
+        EXPECT_EQ(print->findChild<QRadioButton*>("RangePages")->text(), "Pages");
+    }
     SetLanguage(3);
     EXPECT_EQ(FromQString(Documents()[0]->Caption()), "Demo.VRX");
     OpenMenu(form->Window1);
@@ -1551,14 +1602,14 @@ TEST_F(SaveQuestionTest, AFileThatIsNotADocumentOpensNothingAndSaysWhy) {
     };
     const Case cases[] = {
         {"a text file", "Tempo\tForza\r\n0\t1\r\n",
-         "Lettura interrotta al byte 1: Stream read error"},
+         "Lettura interrotta al byte 1: il file finisce prima dei dati che annuncia"},
         {"a longer text file",
          "Tempo\tForza\tCorsa\r\n" + std::string(20, '1') + "\r\n" + std::string(80, '2'),
-         "Lettura interrotta al byte 0: no document tag at the start of the file"},
+         "Lettura interrotta al byte 0: all'inizio del file manca il contrassegno di documento"},
         {"a project", std::string("\x10") + "Cfg_Version_0.83" + std::string(40, '\0'),
-         "Lettura interrotta al byte 0: no document tag at the start of the file"},
+         "Lettura interrotta al byte 0: all'inizio del file manca il contrassegno di documento"},
         {"an old document", std::string("\x10") + "Doc_Version_0.79" + std::string(40, '\0'),
-         "Lettura interrotta al byte 0: the document's version 79 is older than 80"},
+         "Lettura interrotta al byte 0: la versione 79 del documento \xE8 precedente alla 80"},
     };
     Create();
     form->show();

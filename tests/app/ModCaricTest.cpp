@@ -172,7 +172,7 @@ TEST_F(ModCaricTest, OkAsksWhileTheModelIsChangedAndCancelNever) {
     });
     EXPECT_EQ(result, mrOk);
     ASSERT_EQ(Messages().size(), 2u);
-    EXPECT_EQ(Messages()[0], "Il modello \xE8 stato cambiato, vuoi salvere le modifiche?");
+    EXPECT_EQ(Messages()[0], "Il modello \xE8 stato cambiato, vuoi salvare le modifiche?");
     EXPECT_EQ(ui.Messages[0].Buttons, unsigned(mbYes | mbNo));
 
     ui.Messages.clear();

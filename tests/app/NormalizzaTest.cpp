@@ -261,7 +261,7 @@ TEST_F(NormalizzaTest, AResolutionThatIsNoNumberOrTooLargeKeepsTheWindowOpen) {
         });
     });
     EXPECT_EQ(Messages(),
-              (std::vector<std::string>{"'abc' is not a valid integer value",
+              (std::vector<std::string>{"'abc' non \xE8 un numero intero valido",
                                         "Risoluzione non accettabile (massimo 1000000 punti)!"}));
     ASSERT_EQ(ui.FileRequests.size(), 1u);
 }

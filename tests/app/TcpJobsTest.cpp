@@ -187,7 +187,7 @@ TEST_F(TcpJobsTest, ServerListensOnLoopbackAndAFailedStartSaysWhy) {
             EXPECT_FALSE(other.TCPServer1.Active());
             const std::string why = Format(form->Text(c.why), {c.port});
             EXPECT_NE(why.find(std::to_string(c.port)), std::string::npos) << why;
-            EXPECT_EQ(Messages(), (std::vector<std::string>{"Server is not actived!\n" + why}));
+            EXPECT_EQ(Messages(), (std::vector<std::string>{"Server is not active!\n" + why}));
         }
         // In the user's language.
         SetLanguage(2);
@@ -212,7 +212,7 @@ TEST_F(TcpJobsTest, PortHeldElsewhereIsToldAndTheSettingsDialogTriesAgain) {
     TTcpJobs& jobs = Start();
     EXPECT_FALSE(jobs.TCPServer1.Active());
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0], "Server is not actived!\n" + Format(form->Text("IDS_130"), {port_}));
+    EXPECT_EQ(Messages()[0], "Server is not active!\n" + Format(form->Text("IDS_130"), {port_}));
     blocker.reset();
     // The dialog shows the switch as stored; its OK starts the server.
     bool shownOn = false;

@@ -362,7 +362,8 @@ TEST_F(DocumentFilesTest, MissingAndDamagedFilesAreDamagedOrIncomplete) {
     } catch (const EDocumentFile& e) {
         EXPECT_EQ(e.Kind, TDocumentFileError::Damaged);
         EXPECT_EQ(e.Offset, -1);
-        EXPECT_EQ(e.Reason, "Cannot open file \"" + missing + "\". No such file or directory");
+        // The system's reason, in the user's language.
+        EXPECT_EQ(e.Reason, "file o cartella inesistente");
         EXPECT_EQ(FilePlaceText(e, "at %d: "), e.Reason);
     }
     WriteFile(dir.File("x.CPF"), Sstr("Cfg_Version_0.83") + "\x01");

@@ -400,15 +400,16 @@ TEST_F(DocumentTest, FailedFileCommandsSayWhyAndChangeNothing) {
         std::string place;
     };
     // A damaged file also says where reading stopped and why: here the page count is cut.
-    for (const Case& c : {Case{"n.CPF", "Il file non \xE8 una configurazione: ", ""},
-                          Case{"v.CPF", "Versione del file non supportata: ", ""},
-                          Case{"d.CPF", "File danneggiato o incompleto: ",
-                               "\r\nLettura interrotta al byte 18: Stream read error"},
-                          Case{"t.CPF", "File danneggiato o incompleto: ",
-                               "\r\nLettura interrotta al byte 1: Stream read error"},
-                          Case{"gone.CPF", "File danneggiato o incompleto: ",
-                               "\r\nCannot open file \"" + base_.File("gone.CPF") +
-                                   "\". No such file or directory"}}) {
+    for (const Case& c :
+         {Case{"n.CPF", "Il file non \xE8 una configurazione: ", ""},
+          Case{"v.CPF", "Versione del file non supportata: ", ""},
+          Case{"d.CPF", "File danneggiato o incompleto: ",
+               "\r\nLettura interrotta al byte 18: il file finisce prima dei "
+               "dati che annuncia"},
+          Case{"t.CPF", "File danneggiato o incompleto: ",
+               "\r\nLettura interrotta al byte 1: il file finisce prima dei "
+               "dati che annuncia"},
+          Case{"gone.CPF", "File danneggiato o incompleto: ", "\r\nfile o cartella inesistente"}}) {
         ui_.Messages.clear();
         ui_.OpenAnswers.push_back({base_.File(c.file)});
         form->CaricaConfigurazione1Click(nullptr);

@@ -110,15 +110,21 @@ TEST_F(FileDialogsTest, FileErrorsAreWordedInTheCurrentLanguageWithTheFileName) 
         {1, version, "/c/x.CGF", false, "Versione del file non supportata: /c/x.CGF"},
         {1, cannotSave, "/c/x.VRX", true, "Impossibile salvare il file: /c/x.VRX"},
         {1, damaged, "/c/d.CPF", false,
-         "File danneggiato o incompleto: /c/d.CPF\r\nLettura interrotta al byte 18: Stream read "
-         "error"},
+         "File danneggiato o incompleto: /c/d.CPF\r\nLettura interrotta al byte 18: il file "
+         "finisce prima dei dati che annuncia"},
         {1, unopened, "/c/u.CPF", false, "File danneggiato o incompleto: /c/u.CPF\r\nNo such file"},
         {1, open, "/c/y.CLF", true, "Impossibile salvare il file: /c/y.CLF"},
         {1, open, "/c/y.CLF", false, "Impossibile leggere il file: /c/y.CLF"},
         {2, open, "/c/y.CLF", false, "Cannot read the file: /c/y.CLF"},
         {2, damaged, "/c/d.CPF", false,
-         "The file is damaged or incomplete: /c/d.CPF\r\nReading stopped at byte 18: Stream read "
-         "error"},
+         "The file is damaged or incomplete: /c/d.CPF\r\nReading stopped at byte 18: the file "
+         "ends before the data it announces"},
+        {3, damaged, "/c/d.CPF", false,
+         "Die Datei ist besch\xE4"
+         "digt oder unvollst\xE4"
+         "ndig: /c/d.CPF\r\nLesen bei Byte 18 "
+         "abgebrochen: die Datei endet vor den Daten, die sie ank\xFC"
+         "ndigt"},
         {3, open, "/c/y.CLF", false, "Die Datei kann nicht gelesen werden: /c/y.CLF"},
         {3, open, "/c/y.CLF", true, "Die Datei kann nicht gespeichert werden: /c/y.CLF"},
         {3, notProject, "/c/x.CPF", false, "Die Datei ist keine Konfiguration: /c/x.CPF"},
@@ -163,6 +169,56 @@ TEST_F(FileDialogsTest, ErrorsShownToTheUserNameTheFileInTheCurrentLanguage) {
     SetGuardMessageText(nullptr);
     ASSERT_FALSE(ui.Messages.empty());
     EXPECT_EQ(ui.Messages.back().Text, "Cannot create the file \"/c/out.pdf\": permission denied");
+}
+
+// The readers' English words reach the user in the current language, a reason inside a
+// reason too; words no reader uses stay as they are.
+TEST_F(FileDialogsTest, ReadersReasonsAreShownInTheCurrentLanguage) {
+    const struct {
+        int Language;
+        std::string Reason;
+        std::string Text;
+    } cases[] = {
+        {1, "Stream read error", "il file finisce prima dei dati che annuncia"},
+        {3, "Error reading Graph1.Asse: Stream read error",
+         "Fehler beim Lesen von Graph1.Asse: die Datei endet vor den Daten, die sie ank\xFC"
+         "ndigt"},
+        {1, "Invalid page kind 9 in the page record",
+         "tipo di pagina 9 non valido nel record della pagina"},
+        {3, "Class TFoo not found", "unbekannte Klasse TFoo"},
+        {2, "JPEG error #42", "JPEG error 42"},
+        {3, "Cannot open file \"/c/x.VRX\"",
+         "Die Datei \"/c/x.VRX\" kann nicht ge\xF6"
+         "ffnet werden"},
+        {1, "'' is not a valid integer value", "'' non \xE8 un numero intero valido"},
+        // What the user typed is quoted as typed.
+        {1, "'Stream read error' is not a valid integer value",
+         "'Stream read error' non \xE8 un numero intero valido"},
+        {3, "'1,5x' is not a valid floating point value",
+         "'1,5x' ist keine g\xFC"
+         "ltige Zahl"},
+        {3, "The file name holds characters that cannot be used:\r\n/c/a?b",
+         "Der Dateiname enth\xE4"
+         "lt Zeichen, die nicht verwendet werden k\xF6"
+         "nnen:\r\n/c/a?b"},
+        {1, "Out of memory", "Memoria esaurita"},
+        // Not a reader's words: a longer text, another text.
+        {3, "Stream read error!", "Stream read error!"},
+        {3, "Riga non valido", "Riga non valido"},
+    };
+    for (const auto& c : cases) {
+        SetLanguage(c.Language);
+        EXPECT_EQ(ReadReasonText(c.Reason), c.Text) << c.Reason;
+    }
+    // Through the text of an error that reaches the user.
+    SetLanguage(3);
+    EXPECT_EQ(ErrorMessageText(EReadError("Invalid stream format")),
+              "die gespeicherten Daten haben kein g\xFC"
+              "ltiges Format");
+    EXPECT_EQ(ErrorMessageText(EDocumentFile(TDocumentFileError::UnsupportedVersion, "/c/x.CRF")),
+              "Nicht unterst\xFC"
+              "tzte Dateiversion: /c/x.CRF");
+    SetLanguage(1);
 }
 
 } // namespace

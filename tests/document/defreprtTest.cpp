@@ -298,7 +298,8 @@ TEST_F(DefReportTest, DeleteEmptiesCellsAndTheirGapsStayAsEmptyChannels) {
 }
 
 TEST_F(DefReportTest, AssignWritesOnlyTheChangedAttributesIntoTheSelection) {
-    const std::string badWidth = "'abc' is not a valid floating point value";
+    // The conversion's refusal, in the user's language.
+    const std::string badWidth = "'abc' non \xE8 un numero valido";
     EXPECT_TRUE(Edit(R, [&](Tcfg_report* d) {
         ClickCell(d->Grid1, 1, 1);
         Select(d->Grid1, 1, 1, 2, 1);
@@ -745,7 +746,7 @@ TEST_F(DefReportTest, AMarginThatIsNoIntegerKeepsTheDialogOpenAndTheReportAsItWa
         // The refusal comes once the click has ended the loop's turn.
         QTimer::singleShot(0, d.get(), [&] {
             EXPECT_TRUE(d->isVisible());
-            EXPECT_EQ(Texts(), std::vector<std::string>{"'x' is not a valid integer value"});
+            EXPECT_EQ(Texts(), std::vector<std::string>{"'x' non \xE8 un numero intero valido"});
             d->CancelBtn->click();
         });
     });

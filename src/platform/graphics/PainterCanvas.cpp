@@ -121,15 +121,8 @@ public:
             return;
         p_.save();
         if (ApplyPenMode(p_, pen.Mode)) {
-            // A wide pen that the scale makes one pixel wide or less is drawn as a hairline,
-            // as the platform rounds pen widths to whole device pixels.
             const bool wide = pen.Width > 1 && DeviceWidth(pen.Width) >= 1.5;
-            QPen q = ToQPen(pen);
-            if (!wide && pen.Width > 1) {
-                q.setWidth(0);
-                q.setCosmetic(true);
-            }
-            p_.setPen(q);
+            p_.setPen(ScaledPen(pen));
             p_.setBrush(Qt::NoBrush);
             const auto* pts = reinterpret_cast<const QPoint*>(xy);
             if (wide && !NeedsRaster(pen.Mode)) {
@@ -221,10 +214,22 @@ public:
         return width * std::max(sx, sy);
     }
 
+    // A wide pen that the scale makes one pixel wide or less is drawn as a hairline, as the
+    // platform rounds pen widths to whole device pixels: a point marker shown small keeps a
+    // whole outline instead of a faint one.
+    QPen ScaledPen(const TPen& pen) const {
+        QPen q = ToQPen(pen);
+        if (pen.Width > 1 && DeviceWidth(pen.Width) < 1.5) {
+            q.setWidth(0);
+            q.setCosmetic(true);
+        }
+        return q;
+    }
+
     void Polygon(const TPen& pen, const TBrush& brush, const int32_t* xy, size_t count) {
         p_.save();
         if (ApplyPenMode(p_, pen.Mode)) {
-            p_.setPen(ToQPen(pen));
+            p_.setPen(ScaledPen(pen));
             p_.setBrush(ToQBrush(brush));
             p_.drawPolygon(reinterpret_cast<const QPoint*>(xy), static_cast<int>(count),
                            Qt::OddEvenFill);
@@ -260,7 +265,7 @@ public:
                 p_.restore();
                 return;
             }
-            p_.setPen(ToQPen(pen));
+            p_.setPen(ScaledPen(pen));
             p_.setBrush(ToQBrush(brush));
             if (ellipse)
                 p_.drawEllipse(q);

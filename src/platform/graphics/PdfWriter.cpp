@@ -362,17 +362,18 @@ struct PdfWriter::Impl {
             State.Round = round;
         }
     }
-    // The pen of a shape's outline as the painter makes it: a hairline for a width of one
-    // or less, otherwise solid at its width with round joins. False when nothing strokes.
+    // The pen of a shape's outline as the painter makes it: a hairline for a width that the
+    // scale makes one pixel or less, otherwise solid at its width with round joins. False
+    // when nothing strokes.
     bool SetShapePen(const TPen& pen, const Placement& at) {
         if (pen.Style == psClear)
             return false;
         EndText();
         SetStroke(PenColor(pen));
-        if (pen.Width > 1)
+        if (pen.Width > 1 && at.Length(pen.Width) >= 1.5)
             SetPen(at.Length(pen.Width), psSolid, true);
         else
-            SetPen(1, pen.Style, false);
+            SetPen(1, pen.Width > 1 ? psSolid : pen.Style, false);
         return true;
     }
     // False when the brush fills nothing.

@@ -15,11 +15,11 @@ std::function<std::string(const std::exception&)>& MessageText() {
     return text;
 }
 
-std::string Worded(const std::exception& e) {
+} // namespace
+
+std::string WordedError(const std::exception& e) {
     return MessageText() ? MessageText()(e) : std::string(e.what());
 }
-
-} // namespace
 
 void SetGuardMessageText(std::function<std::string(const std::exception&)> text) {
     MessageText() = std::move(text);
@@ -31,11 +31,11 @@ bool Guard(const std::function<void()>& handler) {
         handler();
         return true;
     } catch (const std::bad_alloc&) {
-        message = "Out of memory";
+        message = WordedError(Exception("Out of memory"));
     } catch (const std::exception& e) {
-        message = Worded(e);
+        message = WordedError(e);
     } catch (...) {
-        message = "Unknown error";
+        message = WordedError(Exception("Unknown error"));
     }
     Ui().MessageDlg(message, TMsgDlgType::mtError, mbOK);
     return false;

@@ -14,5 +14,7 @@ bool Guard(const std::function<void()>& handler);
 // How a caught error is worded for the user; by default its own message. The program installs
 // one that speaks the user's language.
 void SetGuardMessageText(std::function<std::string(const std::exception&)> text);
+// An error as the installed wording gives it to the user.
+std::string WordedError(const std::exception& e);
 
 } // namespace vx

@@ -3,6 +3,7 @@
 #include "platform/graphics/Printer.h"
 #include "platform/runtime/Cp1252.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Guard.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -113,7 +114,8 @@ QString QtFileFilter(const std::string& filter) {
 bool QtUiServices::TakePath(const QString& chosen, std::string& path) {
     const std::string utf8 = chosen.toStdString();
     if (!IsCp1252Representable(utf8)) {
-        MessageDlg("The file name holds characters that cannot be used:\r\n" + Utf8ToCp1252(utf8),
+        MessageDlg(WordedError(Exception("The file name holds characters that cannot be used:\r\n" +
+                                         Utf8ToCp1252(utf8))),
                    TMsgDlgType::mtError, mbOK);
         return false;
     }

@@ -7,7 +7,6 @@ namespace vx {
 TSpeedButton::TSpeedButton(QWidget* parent, const QString& name)
     : QToolButton(parent), font_(new TControlFont(this)) {
     setObjectName(name);
-    setAutoRaise(true);
     setCheckable(true);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     connect(this, &QToolButton::clicked, this, [this] { Click(); });
@@ -23,7 +22,13 @@ void TSpeedButton::SetGlyph(const QIcon& glyph) {
     UpdateStyle();
 }
 
+// A caption alone is a command of a dialog and looks like a push button in every state; a
+// picture is a tool of a bar, flat until the mouse is over it, and takes no focus, as tools
+// of a bar do.
 void TSpeedButton::UpdateStyle() {
+    const bool tool = !icon().isNull();
+    setAutoRaise(tool);
+    setFocusPolicy(tool ? Qt::NoFocus : Qt::TabFocus);
     setToolButtonStyle(icon().isNull()    ? Qt::ToolButtonTextOnly
                        : text().isEmpty() ? Qt::ToolButtonIconOnly
                                           : Qt::ToolButtonTextBesideIcon);

@@ -6,7 +6,7 @@
 
 namespace vx {
 
-// A flat button that can stay down. GroupIndex 0: a plain button, never down. Buttons of one
+// A button that can stay down. GroupIndex 0: a plain button, never down. Buttons of one
 // parent sharing a GroupIndex above 0 are exclusive: one going down lifts the others; a down
 // button goes up again only when AllowAllUp is set. A single button with its own GroupIndex
 // and AllowAllUp is a toggle. Events: OnClick on a user click and on Click() by code, after
