@@ -397,7 +397,7 @@ std::string TTcpJobs::PrintToPdfPrinter() {
 
 void TTcpJobs::TCP_TimerTimer() {
     TCP_Timer->SetEnabled(false);
-    if (!current_ || current_->Command != TRemoteCommand::Pdf)
+    if (!current_ || current_->Command != TRemoteCommand::Pdf || Quitting())
         return;
     if (TCP_Timer->Tag == 1) {
         RetryCounter = 0;
@@ -437,7 +437,7 @@ void TTcpJobs::TCP_TimerTimer() {
 
 void TTcpJobs::Print_TimerTimer() {
     Print_Timer->SetEnabled(false);
-    if (!current_ || current_->Command != TRemoteCommand::Prn)
+    if (!current_ || current_->Command != TRemoteCommand::Prn || Quitting())
         return;
     const TRemoteJob job = *current_;
     StartUserJob(job);
