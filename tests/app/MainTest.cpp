@@ -922,18 +922,25 @@ TEST_F(OpenTestsTest, TheEndOfTheProgramUnderAModalWindowEndsTheWindowFirst) {
     MakeConfigurations();
     const std::string stored = MakeDocument("d.vrx");
     const std::string before = test::ReadFile(stored);
+    constexpr bool signal = true;
+    // The main window's own close asks as "&Esci" does: its document is left unchanged.
+    constexpr bool close = false;
     const struct {
         const char* name;
         std::function<void(TMainForm&)> open;
+        bool bySignal;
     } cases[] = {
-        {"message box", [](TMainForm&) { Ui().ShowMessage("Vornix"); }},
-        {"settings dialog", [](TMainForm& main) { main.Impostazioni1Click(nullptr); }},
-        {"about box", [](TMainForm& main) { main.Show1Click(nullptr); }},
+        {"message box", [](TMainForm&) { Ui().ShowMessage("Vornix"); }, signal},
+        {"settings dialog", [](TMainForm& main) { main.Impostazioni1Click(nullptr); }, signal},
+        {"about box", [](TMainForm& main) { main.Show1Click(nullptr); }, signal},
         {"chooser of OPN",
          [this](TMainForm& main) {
              TTcpJobs::Of(main).QueueJob({TRemoteCommand::Opn, t1, "", ""});
              WaitUntil([] { return NestedLoopDepth() == 0 && Quitting(); }, 5000);
-         }},
+         },
+         signal},
+        {"settings dialog, main window closed",
+         [](TMainForm& main) { main.Impostazioni1Click(nullptr); }, close},
     };
     QtUiServices windows;
     SetUiServices(&windows);
@@ -946,14 +953,21 @@ TEST_F(OpenTestsTest, TheEndOfTheProgramUnderAModalWindowEndsTheWindowFirst) {
         form->show();
         form->apri_documento(stored);
         ASSERT_EQ(Documents().size(), 1u);
-        Documents()[0]->MarkModified();
-        QTimer::singleShot(300, [] { QuitProgram("signal 15"); });
+        if (c.bySignal)
+            Documents()[0]->MarkModified();
+        test::WriteFile(BasePath + "bin/DEBUG_Path.txt", "");
+        QTimer::singleShot(300, form, [&c, main = form] {
+            if (c.bySignal)
+                QuitProgram("signal 15");
+            else
+                main->close();
+        });
         c.open(*form);
         EXPECT_TRUE(WaitUntil([&] { return alive.isNull(); }, 5000));
         form = alive.data();
         EXPECT_EQ(NestedLoopDepth(), 0);
         EXPECT_EQ(test::ReadFile(stored), before);
-        EXPECT_NE(LogText().find("Quit->\r\nVal->signal 15\r\n"), std::string::npos);
+        EXPECT_EQ(LogText().find("Quit->\r\nVal->signal 15\r\n") != std::string::npos, c.bySignal);
         SetQuitting(false);
     }
     SetUiServices(&rui);
