@@ -19,59 +19,125 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
-void BM_RemotePdfOfTheDemo(benchmark::State& state) {
-    QTemporaryDir dir;
-    const std::string base = dir.path().toStdString() + "/";
-    std::filesystem::copy(VX_SOURCE_DIR "/samples", base, std::filesystem::copy_options::recursive);
-    vx::BasePath = base;
-    vx::MakeDemo(base);
-    const int port = vx::test::FreePort();
-    vx::ImpostazioniRec.SetTcpPort(port);
-    vx::ImpostazioniRec.SetTcpServerActive(true);
-    vx::ImpostazioniRec.SetCloseAfterRemotePrint(true);
-    vx::SaveSettings();
-    vx::ForceDirectories(base + "out");
-    vx::CreateSTRGlobData();
-    auto* main = vx::CreateForm<vx::TMainForm>();
-    if (!vx::TTcpJobs::Of(*main).TCPServer1.Active()) {
-        state.SkipWithError("the command server does not listen");
-        delete main;
+// The program on a copy of the demo with its command server listening, and one PDF job at a
+// time asked of it as a client would.
+class TDemoServer {
+public:
+    TDemoServer() {
+        base_ = dir_.path().toStdString() + "/";
+        std::filesystem::copy(VX_SOURCE_DIR "/samples", base_,
+                              std::filesystem::copy_options::recursive);
+        vx::BasePath = base_;
+        vx::MakeDemo(base_);
+        port_ = vx::test::FreePort();
+        vx::ImpostazioniRec.SetTcpPort(port_);
+        vx::ImpostazioniRec.SetTcpServerActive(true);
+        vx::ImpostazioniRec.SetCloseAfterRemotePrint(true);
+        vx::SaveSettings();
+        vx::ForceDirectories(base_ + "out");
+        vx::CreateSTRGlobData();
+        main_ = vx::CreateForm<vx::TMainForm>();
+    }
+    ~TDemoServer() {
+        vx::WaitUntil([&] { return !vx::TTcpJobs::Of(*main_).Busy(); }, 60000);
+        delete main_;
         vx::FreeSTRGlobData();
+    }
+    TDemoServer(const TDemoServer&) = delete;
+    TDemoServer& operator=(const TDemoServer&) = delete;
+
+    bool Listening() const { return vx::TTcpJobs::Of(*main_).TCPServer1.Active(); }
+
+    // "" when the PDF lies at its target, else why not.
+    std::string Pdf(int n) {
+        const std::string target = base_ + "out/" + std::to_string(n) + ".pdf";
+        vx::test::Client client(port_);
+        client.Send(std::string("PDF\x02") + base_ + "Prove/Bench_01.txt\x02" + target + "\x02" +
+                    base_ + "Configurazioni/Demo.CPF\x02\x03");
+        if (client.Receive() != "PDF\x02"
+                                "1\x03\r\n")
+            return "the request was refused";
+        if (!vx::WaitUntil([&] { return vx::FileExists(target); }, 60000))
+            return "no PDF within a minute";
+        // Ten thousand PDFs would fill a small disk for nothing.
+        vx::DeleteFile(target);
+        return "";
+    }
+
+private:
+    QTemporaryDir dir_;
+    std::string base_;
+    int port_ = 0;
+    vx::TMainForm* main_ = nullptr;
+};
+
+void BM_RemotePdfOfTheDemo(benchmark::State& state) {
+    TDemoServer server;
+    if (!server.Listening()) {
+        state.SkipWithError("the command server does not listen");
         return;
     }
-    const std::string request = std::string("PDF\x02") + base + "Prove/Bench_01.txt\x02" + base +
-                                "out/%\x02" + base + "Configurazioni/Demo.CPF\x02\x03";
     int n = 0;
     for (auto _ : state) {
-        const std::string target = base + "out/" + std::to_string(++n) + ".pdf";
-        std::string r = request;
-        r.replace(r.find('%'), 1, std::to_string(n) + ".pdf");
-        vx::test::Client client(port);
-        client.Send(r);
-        if (client.Receive() != "PDF\x02"
-                                "1\x03\r\n") {
-            state.SkipWithError("the request was refused");
-            break;
-        }
-        if (!vx::WaitUntil([&] { return vx::FileExists(target); }, 60000)) {
-            state.SkipWithError("no PDF within a minute");
+        if (const std::string why = server.Pdf(++n); !why.empty()) {
+            state.SkipWithError(why.c_str());
             break;
         }
     }
-    vx::WaitUntil([&] { return !vx::TTcpJobs::Of(*main).Busy(); }, 60000);
-    delete main;
-    vx::FreeSTRGlobData();
 }
 BENCHMARK(BM_RemotePdfOfTheDemo)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->Repetitions(3)
     ->UseRealTime();
+
+// Resident memory in MB, as the system counts it.
+double ResidentMb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// A long run of PDF jobs: resident memory after every thousand, named rss_1k .. rss_10k, and
+// how much it grew after the first thousand.
+void BM_RemotePdfMemory(benchmark::State& state) {
+    TDemoServer server;
+    if (!server.Listening()) {
+        state.SkipWithError("the command server does not listen");
+        return;
+    }
+    constexpr int kBatch = 1000;
+    std::vector<double> resident;
+    for (auto _ : state) {
+        for (int i = 1; i <= kBatch; ++i) {
+            if (const std::string why = server.Pdf(int(resident.size()) * kBatch + i);
+                !why.empty()) {
+                state.SkipWithError(why.c_str());
+                return;
+            }
+        }
+        resident.push_back(ResidentMb());
+        std::fprintf(stderr, "after %zu jobs: %.1f MB resident\n", resident.size() * kBatch,
+                     resident.back());
+    }
+    for (size_t i = 0; i < resident.size(); ++i)
+        state.counters["rss_" + std::to_string(i + 1) + "k"] = resident[i];
+    if (!resident.empty())
+        state.counters["growth_after_1k"] = resident.back() - resident.front();
+}
+BENCHMARK(BM_RemotePdfMemory)->Unit(benchmark::kSecond)->Iterations(10)->UseRealTime();
 
 } // namespace
 

@@ -263,7 +263,7 @@ void TOpenListFile::ListBox1KeyDown(QObject*, int& key, Qt::KeyboardModifiers) {
 }
 
 void TOpenListFile::SpeedButton2Click(QObject*) {
-    std::unique_ptr<TF_Def_Ant> dialog(CreateForm<TF_Def_Ant>(this));
+    TScopedForm<TF_Def_Ant> dialog(CreateForm<TF_Def_Ant>(this));
     dialog->Edit1->SetText(ToQString(IntToStr(from_)));
     dialog->Edit2->SetText(ToQString(IntToStr(to_)));
     if (dialog->ShowModal() != mrOk)

@@ -41,6 +41,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -301,6 +302,12 @@ void TMainForm::FormActivate(QObject*) {
 }
 
 void TMainForm::FormCloseQuery(QObject*, bool& canClose) {
+    // Never under a modal window or a wait: freed there, the code they return to would crash.
+    if (NestedLoopDepth() > 0) {
+        canClose = false;
+        Quit(true);
+        return;
+    }
     // Each changed document asks in turn; one cancelled keeps the program and every window.
     for (QMdiSubWindow* sub : ClientArea->subWindowList(QMdiArea::CreationOrder)) {
         // Other windows (the test editor) ask through their own close query.
@@ -344,6 +351,30 @@ void TMainForm::FormDestroy() {
     RecentFiles.Clear();
     OpenQueue.clear();
     StopTcpServer();
+}
+
+void TMainForm::Quit(bool askQuestions) {
+    if (!askQuestions) {
+        quitAsking_ = false;
+        SetQuitting(true);
+    }
+    EndModalWindows();
+    if (!quitTimer_) {
+        quitTimer_ = new QTimer(this);
+        quitTimer_->setInterval(10);
+        connect(quitTimer_, &QTimer::timeout, this, [this] {
+            if (NestedLoopDepth() > 0) {
+                // Code after an ended window may open another.
+                EndModalWindows();
+                return;
+            }
+            quitTimer_->stop();
+            if (!quitAsking_)
+                OnCloseQuery = nullptr;
+            close();
+        });
+    }
+    quitTimer_->start();
 }
 
 void TMainForm::StartTcpServer() {
@@ -526,46 +557,83 @@ void TMainForm::apri_documento(const std::string& path, bool tellUser) {
     }
 }
 
-void TMainForm::OpenTestsWithConfiguration(const std::vector<std::string>& files,
-                                           const std::string& configuration, bool tellUser) {
-    std::string chosen;
-    if (!configuration.empty() && FileExists(configuration)) {
-        chosen = configuration;
-    } else {
-        TStringList names;
-        ListFilesByMask(names, ConfigurationsFolder() + "*.CPF");
-        if (!names.Empty()) {
-            std::unique_ptr<Tconfig_document_dlg> dlg(CreateForm<Tconfig_document_dlg>(this));
-            for (int i = 0; i < names.Count(); ++i)
-                dlg->ListBox1->Add(ToQString(names[i]));
-            if (dlg->ShowModal() != mrOk)
-                return;
-            const int index = dlg->ListBox1->ItemIndex();
-            if (index >= 0)
-                chosen = ConfigurationsFolder() + FromQString(dlg->ListBox1->Item(index));
+bool TMainForm::AsksForConfiguration(const std::string& configuration) {
+    return configuration.empty() || !FileExists(configuration);
+}
+
+Tconfig_document_dlg* TMainForm::MakeConfigurationChooser() {
+    TStringList names;
+    ListFilesByMask(names, ConfigurationsFolder() + "*.CPF");
+    if (names.Empty())
+        return nullptr;
+    auto* chooser = CreateForm<Tconfig_document_dlg>(this);
+    for (int i = 0; i < names.Count(); ++i)
+        chooser->ListBox1->Add(ToQString(names[i]));
+    return chooser;
+}
+
+std::string TMainForm::ChosenConfiguration(const Tconfig_document_dlg& chooser) {
+    const int index = chooser.ListBox1->ItemIndex();
+    return index >= 0 ? ConfigurationsFolder() + FromQString(chooser.ListBox1->Item(index))
+                      : std::string();
+}
+
+TDocForm* TMainForm::OpenTestsWithConfiguration(const std::vector<std::string>& files,
+                                                const std::string& configuration, bool tellUser,
+                                                const std::string& logTag) {
+    std::string chosen = configuration;
+    if (AsksForConfiguration(configuration)) {
+        chosen.clear();
+        TScopedForm<Tconfig_document_dlg> chooser(MakeConfigurationChooser());
+        if (chooser) {
+            if (chooser->ShowModal() != mrOk || !chooser)
+                return nullptr;
+            chosen = ChosenConfiguration(*chooser);
         }
     }
-    // Made whole before it joins the frame: no window with part of the tests, and the
-    // others keep their places; the caller tells why it failed.
+    return OpenTestsWithChosenConfiguration(files, chosen, tellUser, logTag);
+}
+
+TDocForm* TMainForm::OpenTestsWithChosenConfiguration(const std::vector<std::string>& files,
+                                                      const std::string& chosen, bool tellUser,
+                                                      const std::string& logTag) {
+    auto tell = [&](const std::string& text) {
+        if (tellUser)
+            Ui().ShowMessage(text);
+        else
+            DebugLog(logTag, text);
+    };
+    // Made whole before it joins the frame: no window with part of the tests, none without
+    // any test or with pages other than the named configuration's, and the others keep
+    // their places.
     std::unique_ptr<TDocForm> doc(CreateForm<TDocForm>());
     TStringList list;
     for (const std::string& f : files)
         list.Add(f);
-    doc->NewDocument(chosen, list);
+    try {
+        doc->NewDocument(chosen, list);
+    } catch (const EDocumentFile& e) {
+        tell(FileErrorText(e, chosen, false));
+        return nullptr;
+    }
+    std::string unread;
+    for (const std::string& file : doc->UnreadTestFiles)
+        unread += (unread.empty() ? "" : "\r\n") + Text("IDS_122") + file;
+    if (doc->Databuffer->ProvaCount() == 0) {
+        tell(unread.empty() ? Text("IDS_122") : unread);
+        return nullptr;
+    }
     std::string caption;
     for (const std::string& f : files) {
         AddRecentFile(f);
         caption += ExtractFileName(f);
     }
     doc->SetCaption(ToQString(caption));
-    const std::vector<std::string> unread = doc->UnreadTestFiles;
-    ShowDocumentWindow(doc.release());
-    if (tellUser && !unread.empty()) {
-        std::string text;
-        for (const std::string& file : unread)
-            text += (text.empty() ? "" : "\r\n") + Text("IDS_122") + file;
-        Ui().ShowMessage(text);
-    }
+    TDocForm* shown = doc.release();
+    ShowDocumentWindow(shown);
+    if (!unread.empty())
+        tell(unread);
+    return shown;
 }
 
 TDocForm* TMainForm::ActiveDocForm() const {
@@ -673,7 +741,7 @@ void TMainForm::ApriProgetto1Click(QObject*) {
 }
 
 void TMainForm::Apri1Click(QObject*) {
-    std::unique_ptr<TOpenListFile> chooser(CreateForm<TOpenListFile>(this));
+    TScopedForm<TOpenListFile> chooser(CreateForm<TOpenListFile>(this));
     if (chooser->ShowModal() != mrOk)
         return;
     const std::vector<std::string> tests = chooser->Tests();
@@ -715,7 +783,7 @@ void TMainForm::Impostazioni1Click(QObject*) {
     if (ImpostazioniRec.TcpServerActive())
         StopTcpServer();
     {
-        std::unique_ptr<Timpostazioni> dlg(CreateForm<Timpostazioni>(this));
+        TScopedForm<Timpostazioni> dlg(CreateForm<Timpostazioni>(this));
         dlg->ShowSettings(ImpostazioniRec);
         if (dlg->ShowModal() == mrOk) {
             dlg->TakeSettings(ImpostazioniRec);
@@ -869,7 +937,7 @@ void TMainForm::Guidainlinea1Click(QObject*) {
 void TMainForm::Show1Click(QObject*) {
     const QPointer<TDocForm> worked = ActiveDocForm();
     {
-        std::unique_ptr<TAboutBox> about(CreateForm<TAboutBox>(this));
+        TScopedForm<TAboutBox> about(CreateForm<TAboutBox>(this));
         about->ShowModal();
     }
     if (worked)

@@ -20,6 +20,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QMenuBar;
+class QTimer;
 
 namespace vx {
 
@@ -27,6 +28,7 @@ class TDocForm;
 class TMainMenu;
 class TMenuItem;
 class TTimer;
+class Tconfig_document_dlg;
 class TmlLang;
 
 class TMainForm : public TForm {
@@ -84,10 +86,24 @@ public:
 
     // ---- routines others call ----
     // A new document of the tests with the configuration, or one chosen by the user when
-    // that is empty or missing.
-    // `tellUser` also names the tests that could not be read (the user chose them).
-    void OpenTestsWithConfiguration(const std::vector<std::string>& files,
-                                    const std::string& configuration, bool tellUser = false);
+    // that is empty or missing; the new window, or null when none was made: the chooser
+    // cancelled, no test could be read, or the named configuration cannot be read. Why goes
+    // to the debug log under `logTag`; `tellUser` shows it instead (the user chose the files).
+    TDocForm* OpenTestsWithConfiguration(const std::vector<std::string>& files,
+                                         const std::string& configuration, bool tellUser = false,
+                                         const std::string& logTag = "Except->");
+    // The configuration chooser over the project files, or null when there are none (the
+    // document is then made with no configuration).
+    Tconfig_document_dlg* MakeConfigurationChooser();
+    // The configuration the chooser's OK gives: the selected entry, or none ("Nuova").
+    static std::string ChosenConfiguration(const Tconfig_document_dlg& chooser);
+    // Whether opening with this configuration asks the user for one.
+    static bool AsksForConfiguration(const std::string& configuration);
+    // The document of the tests with a configuration already chosen ("" for none): see
+    // OpenTestsWithConfiguration.
+    TDocForm* OpenTestsWithChosenConfiguration(const std::vector<std::string>& files,
+                                               const std::string& chosen, bool tellUser,
+                                               const std::string& logTag);
     // A command line of this process or of a second copy: an existing file it names goes on
     // the open queue.
     void QueueCommandLine(const std::string& commandLine);
@@ -106,6 +122,11 @@ public:
     static std::string DebugLogFileName();
     void StartTcpServer();
     void StopTcpServer();
+    // Ends the program as "&Esci" does, once no modal window and no wait that processes events
+    // runs: the modal windows are ended first, as cancelled. Without questions (a signal, the
+    // desktop session's end) nobody is asked anything and changed documents stay as they are
+    // on disk.
+    void Quit(bool askQuestions);
     // Where the temporary copies of opened documents live, created when missing.
     static std::string TempFolder();
     // This process's command line as the desktop would pass it: the program path and every
@@ -171,6 +192,8 @@ private:
     std::string ChooseFile(const std::string& key, const std::string& filter);
     static void ApplyLanguage(int language);
 
+    QTimer* quitTimer_ = nullptr;
+    bool quitAsking_ = true;
     QMenu* recentMenu_ = nullptr;
     QMenu* windowMenu_ = nullptr;
     std::vector<TMenuItem*> recentItems_;

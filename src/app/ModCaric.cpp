@@ -192,7 +192,7 @@ void TFormModellocaricamento::FormCloseQuery(QObject*, bool& canClose) {
 
 void InstallLoadModelEditor(TMainExtensions& extensions) {
     extensions.EditLoadModel = [](TMainForm& main, const std::string& path) {
-        std::unique_ptr<TFormModellocaricamento> editor(CreateForm<TFormModellocaricamento>(&main));
+        TScopedForm<TFormModellocaricamento> editor(CreateForm<TFormModellocaricamento>(&main));
         editor->LoadFile(path);
         editor->ShowModal();
     };

@@ -485,7 +485,7 @@ void TF_normalizza::DrawPreview(int testChannel, int outChannel) {
 // ---- the tool as the main window runs it ----
 
 void normalizza_prova(TMainForm& main, const std::string& path) {
-    std::unique_ptr<TF_normalizza> window(CreateForm<TF_normalizza>(&main));
+    TScopedForm<TF_normalizza> window(CreateForm<TF_normalizza>(&main));
     auto buffer = std::make_unique<TDatabuffer>();
     LoadProvaText(*buffer, path);
     window->SetBuffer(std::move(buffer));

@@ -29,7 +29,9 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
@@ -38,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -107,11 +110,11 @@ int QuitAfterMs() {
 }
 
 // Ctrl+C and a polite kill end the program as its menu does, minus the questions nobody at a
-// terminal could answer: the recent list is saved and the temporary copies go. The handler only
-// writes to a pipe; the event loop does the rest.
+// terminal could answer: modal windows end first, the recent list is saved and the temporary
+// copies go. The handler only writes to a pipe; the event loop does the rest.
 class TStopSignals {
 public:
-    explicit TStopSignals(TMainForm* main) {
+    TStopSignals() {
         if (::pipe(fds_) != 0)
             return;
         for (int fd : fds_) {
@@ -120,25 +123,15 @@ public:
         }
         writeFd_ = fds_[1];
         notifier_ = std::make_unique<QSocketNotifier>(fds_[0], QSocketNotifier::Read);
-        QPointer<TMainForm> alive(main);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this, alive] {
-            char byte = 0;
-            while (::read(fds_[0], &byte, 1) == 1) {
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+            unsigned char signal = 0;
+            while (::read(fds_[0], &signal, 1) == 1) {
             }
-            // A signal may come while a document loads in a nested loop: a deferred delete
-            // runs only once that loop has ended, so the close waits for it.
-            auto* later = new QObject;
-            QObject::connect(later, &QObject::destroyed, [alive] {
-                if (!alive)
-                    return;
-                alive->OnCloseQuery = nullptr;
-                alive->close();
-            });
-            later->deleteLater();
+            QuitProgram("signal " + std::to_string(signal));
         });
         struct sigaction action {};
-        action.sa_handler = [](int) {
-            const char byte = 1;
+        action.sa_handler = [](int signal) {
+            const auto byte = static_cast<unsigned char>(signal);
             [[maybe_unused]] const ssize_t n = ::write(writeFd_, &byte, 1);
         };
         sigemptyset(&action.sa_mask);
@@ -168,6 +161,17 @@ private:
 
 } // namespace
 
+void QuitProgram(const std::string& why) {
+    TMainForm::DebugLog("Quit->", why);
+    if (MainForm) {
+        MainForm->Quit(false);
+        return;
+    }
+    // Before the main window stands: start-up ends once its modal windows have.
+    SetQuitting(true);
+    EndModalWindows();
+}
+
 int RunStartup(const std::vector<std::string>& args, const std::string& currentDir) {
     InstallProgramUnits();
     std::vector<std::string> commandLine = args;
@@ -191,6 +195,8 @@ int RunStartup(const std::vector<std::string>& args, const std::string& currentD
         ImpostazioniRec.SetLanguage(1);
     dispatcher.SetActiveLanguage(ImpostazioniRec.Language());
 
+    // From here a signal ends the program cleanly, even under a window of the start-up.
+    TStopSignals stopSignals;
     if (Printers().empty()) {
         Ui().ShowMessage(GlobalText("IDS_3") + "\r\n" + GlobalText("IDS_4"));
         DoneSingleInstance();
@@ -198,7 +204,7 @@ int RunStartup(const std::vector<std::string>& args, const std::string& currentD
     }
 
     {
-        std::unique_ptr<Tsplashform> splash(CreateForm<Tsplashform>());
+        TScopedForm<Tsplashform> splash(CreateForm<Tsplashform>());
         Ui().ShowModal(splash.get());
     }
 
@@ -206,12 +212,20 @@ int RunStartup(const std::vector<std::string>& args, const std::string& currentD
     TMainForm* main = CreateForm<TMainForm>();
     MainForm = main;
     QPointer<TMainForm> alive(main);
+    // The desktop session's end leaves no time for questions.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, main,
+                     [] { QuitProgram("session end"); });
+    if (Quitting()) {
+        delete main;
+        DoneSingleInstance();
+        SetQuitting(false);
+        return 0;
+    }
     main->show();
     ForceForegroundWindow(main);
     SetCommandLineReceiver(ReceiveCommandLine);
     if (const int ms = QuitAfterMs(); ms >= 0)
         QTimer::singleShot(ms, main, [main] { main->close(); });
-    TStopSignals stopSignals(main);
 
     if (alive && alive->isVisible()) {
         QEventLoop loop;
@@ -221,6 +235,7 @@ int RunStartup(const std::vector<std::string>& args, const std::string& currentD
     delete alive.data();
     SetCommandLineReceiver(nullptr);
     DoneSingleInstance();
+    SetQuitting(false);
     return 0;
 }
 

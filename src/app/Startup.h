@@ -19,6 +19,10 @@ namespace vx {
 // VORNIX_QUIT_AFTER_MS=n closes the main window n ms after it is shown.
 int RunStartup(const std::vector<std::string>& args, const std::string& currentDir);
 
+// SIGTERM, SIGINT and the desktop session's end: the main window's Quit without questions,
+// or, before it stands, the end of start-up's modal windows. `why` goes to the debug log.
+void QuitProgram(const std::string& why);
+
 // Restores a minimised window and brings it to the front as far as the desktop lets a
 // program; true when it is the active window afterwards.
 bool ForceForegroundWindow(QWidget* window);
@@ -58,6 +62,9 @@ public:
         return windows_.InputBox(caption, prompt, defaultText);
     }
     int ShowModal(QObject* form) override { return windows_.ShowModal(form); }
+    void OpenModal(QObject* form, std::function<void(int)> finished) override {
+        windows_.OpenModal(form, std::move(finished));
+    }
     void SetBusyCursor(bool busy) override { windows_.SetBusyCursor(busy); }
     bool OpenWithDesktop(const std::string& path) override {
         return windows_.OpenWithDesktop(path);

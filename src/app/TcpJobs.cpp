@@ -1,6 +1,8 @@
 #include "app/TcpJobs.h"
 
 #include "app/Main.h"
+#include "app/config_document_dlg.h"
+#include "data/Databuff.h"
 #include "data/Settings.h"
 #include "data/WPComp.h"
 #include "document/Document.h"
@@ -156,7 +158,7 @@ void TTcpJobs::QueueJob(const TRemoteJob& job) {
 
 bool TTcpJobs::Busy() const {
     std::lock_guard<std::mutex> lock(queueMutex_);
-    return current_.has_value() || !queue_.empty();
+    return current_.has_value() || !queue_.empty() || asking_.has_value();
 }
 
 void TTcpJobs::ScheduleNext() {
@@ -164,15 +166,44 @@ void TTcpJobs::ScheduleNext() {
     QMetaObject::invokeMethod(this, &TTcpJobs::StartNext, Qt::QueuedConnection);
 }
 
+bool TTcpJobs::AsksUser(const TRemoteJob& job) {
+    return (job.Command == TRemoteCommand::Opn || job.Command == TRemoteCommand::Prn) &&
+           TMainForm::AsksForConfiguration(job.ConfigFile);
+}
+
 void TTcpJobs::StartNext() {
+    // The program's end runs no further job.
+    if (Quitting())
+        return;
     TRemoteJob job;
+    bool answered = false;
     {
         std::lock_guard<std::mutex> lock(queueMutex_);
-        if (current_ || queue_.empty())
+        if (current_)
             return;
-        current_ = std::move(queue_.front());
-        queue_.pop_front();
+        if (asking_ && asking_->Answered) {
+            current_ = asking_->Job;
+            answered = true;
+        } else {
+            // While a chooser waits, the first job that will not ask runs.
+            auto next = queue_.begin();
+            while (next != queue_.end() && asking_ && AsksUser(*next))
+                ++next;
+            if (next == queue_.end())
+                return;
+            current_ = std::move(*next);
+            queue_.erase(next);
+        }
         job = *current_;
+    }
+    if (answered) {
+        const TAsking asked = *asking_;
+        asking_.reset();
+        if (asked.Chose)
+            FinishUserJob(job, asked.Configuration);
+        else
+            EndJob("configuration chooser cancelled");
+        return;
     }
     switch (job.Command) {
     case TRemoteCommand::Vrx:
@@ -180,8 +211,7 @@ void TTcpJobs::StartNext() {
         EndJob("");
         return;
     case TRemoteCommand::Opn:
-        OpenRemoteTest(job.TestFile);
-        EndJob("");
+        StartUserJob(job);
         return;
     case TRemoteCommand::Pdf:
         TCP_Timer->Tag = 1;
@@ -196,14 +226,96 @@ void TTcpJobs::StartNext() {
 }
 
 void TTcpJobs::EndJob(const std::string& how) {
-    if (current_ && !how.empty())
-        TMainForm::DebugLog(current_->Command == TRemoteCommand::Pdf ? "TCP PDF->" : "TCP PRN->",
-                            current_->TestFile + ": " + how);
+    if (current_ && !how.empty()) {
+        const char* tag = "TCP PDF->";
+        if (current_->Command == TRemoteCommand::Prn)
+            tag = "TCP PRN->";
+        else if (current_->Command == TRemoteCommand::Opn)
+            tag = "TCP OPN->";
+        else if (current_->Command == TRemoteCommand::Vrx)
+            tag = "TCP VRX->";
+        TMainForm::DebugLog(tag, current_->TestFile + ": " + how);
+    }
     {
         std::lock_guard<std::mutex> lock(queueMutex_);
         current_.reset();
     }
     ScheduleNext();
+}
+
+void TTcpJobs::StartUserJob(const TRemoteJob& job) {
+    if (job.Command == TRemoteCommand::Prn)
+        main_.showMaximized();
+    main_.raise();
+    ForceForeground(&main_);
+    if (!Readable(job.TestFile)) {
+        EndJob("nothing opened: the test cannot be read");
+        return;
+    }
+    if (!AsksUser(job)) {
+        FinishUserJob(job, job.ConfigFile);
+        return;
+    }
+    Tconfig_document_dlg* chooser = main_.MakeConfigurationChooser();
+    if (!chooser) {
+        FinishUserJob(job, "");
+        return;
+    }
+    // The chooser has no loop of its own: the job steps aside until its answer, and the
+    // queue goes on with the jobs that need nobody.
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        asking_.emplace();
+        asking_->Job = job;
+        asking_->Chooser = chooser;
+    }
+    QPointer<TTcpJobs> self(this);
+    chooser->OpenModal([self](int result) {
+        if (self)
+            self->ChooserAnswered(result);
+    });
+    EndJob("");
+}
+
+void TTcpJobs::ChooserAnswered(int result) {
+    if (!asking_ || asking_->Answered)
+        return;
+    asking_->Answered = true;
+    if (Tconfig_document_dlg* chooser = asking_->Chooser) {
+        asking_->Chose = result == mrOk;
+        if (asking_->Chose)
+            asking_->Configuration = TMainForm::ChosenConfiguration(*chooser);
+        chooser->deleteLater();
+    }
+    ScheduleNext();
+}
+
+void TTcpJobs::FinishUserJob(const TRemoteJob& job, const std::string& configuration) {
+    const bool print = job.Command == TRemoteCommand::Prn;
+    TDocForm* opened = nullptr;
+    try {
+        opened = main_.OpenTestsWithChosenConfiguration({job.TestFile}, configuration, false,
+                                                        print ? "TCP PRN->" : "TCP OPN->");
+    } catch (const std::exception& e) {
+        EndJob(std::string("nothing opened: ") + e.what());
+        return;
+    }
+    ForceForeground(&main_);
+    if (!opened) {
+        EndJob("nothing opened");
+        return;
+    }
+    if (!print) {
+        EndJob("");
+        return;
+    }
+    try {
+        opened->PrintPages(1, static_cast<int>(opened->Pages().size()));
+    } catch (const std::exception& e) {
+        EndJob(std::string("not printed: ") + e.what());
+        return;
+    }
+    EndJob("printed");
 }
 
 void TTcpJobs::CreateVrxFromTest(const std::string& testFile, const std::string& configFile) {
@@ -217,26 +329,19 @@ void TTcpJobs::CreateVrxFromTest(const std::string& testFile, const std::string&
     files.Add(testFile);
     try {
         doc->NewDocument(configFile, files);
+        // A document without its test says nothing about it: an existing one stays.
+        if (doc->Databuffer->ProvaCount() == 0) {
+            TMainForm::DebugLog("TCP VRX->", target + ": not written, the test cannot be read");
+            return;
+        }
         doc->SaveDocumentToFile(target);
         TMainForm::DebugLog("TCP VRX->", target);
     } catch (const std::exception& e) {
-        TMainForm::DebugLog("TCP VRX->", target + ": " + e.what());
+        TMainForm::DebugLog("TCP VRX->", target + ": not written, " + e.what());
     }
 }
 
-void TTcpJobs::OpenRemoteTest(const std::string& testFile) {
-    main_.raise();
-    ForceForeground(&main_);
-    if (!Readable(testFile))
-        return;
-    try {
-        main_.OpenTestsWithConfiguration({testFile}, "");
-    } catch (const std::exception& e) {
-        TMainForm::DebugLog("TCP OPN->", testFile + ": " + e.what());
-    }
-}
-
-void TTcpJobs::PrintToPdfPrinter() {
+std::string TTcpJobs::PrintToPdfPrinter() {
     const TRemoteJob& job = *current_;
     const std::string output = ImpostazioniRec.DriverOutputFile();
     if (!output.empty() && FileExists(output))
@@ -249,7 +354,19 @@ void TTcpJobs::PrintToPdfPrinter() {
             break;
         }
     if (index < 0)
-        return;
+        return "";
+    // The document is made whole before any window or printer changes: a test or project
+    // that cannot be read prints nothing.
+    std::unique_ptr<TDocForm> made(CreateForm<TDocForm>());
+    try {
+        TStringList files;
+        files.Add(job.TestFile);
+        made->NewDocument(job.ConfigFile, files);
+    } catch (const std::exception& e) {
+        return std::string("nothing printed, ") + e.what();
+    }
+    if (made->Databuffer->ProvaCount() == 0)
+        return "nothing printed, the test cannot be read";
     // The built-in printer puts its file in place whole when the print batch commits.
     builtInOutput_ = dynamic_cast<PdfPrinter*>(Printers()[size_t(index)].get()) != nullptr;
     if (main_.isMinimized())
@@ -258,32 +375,29 @@ void TTcpJobs::PrintToPdfPrinter() {
     const int previous = PrinterIndex();
     SetPrinterIndex(index);
     // A window of the main window like any other, shown so that its pages compose.
-    QPointer<TDocForm> doc(CreateForm<TDocForm>());
+    QPointer<TDocForm> doc(made.release());
     QPointer<QMdiSubWindow> sub(main_.AddDocumentWindow(doc));
     sub->show();
     doc->Show();
-    bool failed = false;
+    std::string failed;
     try {
-        TStringList files;
-        files.Add(job.TestFile);
-        doc->NewDocument(job.ConfigFile, files);
         WaitUntil([&] { return !doc || PagesComposed(doc); }, TcpIntervals().ComposeMs);
         if (doc)
             doc->PrintPages(0, 0);
     } catch (const std::exception& e) {
-        TMainForm::DebugLog("TCP PDF->", job.TestFile + ": " + e.what());
-        failed = true; // no window with half a document
+        failed = std::string("not printed, ") + e.what(); // no window with half a document
     }
-    if (sub && (failed || ImpostazioniRec.CloseAfterRemotePrint()))
-        delete sub.data();
+    if (sub && (!failed.empty() || ImpostazioniRec.CloseAfterRemotePrint()))
+        TMainForm::FreeDocumentWindow(sub.data());
     if (previous >= 0 && previous < static_cast<int>(Printers().size()))
         SetPrinterIndex(previous);
     SetTopMost(false);
+    return failed;
 }
 
 void TTcpJobs::TCP_TimerTimer() {
     TCP_Timer->SetEnabled(false);
-    if (!current_ || current_->Command != TRemoteCommand::Pdf)
+    if (!current_ || current_->Command != TRemoteCommand::Pdf || Quitting())
         return;
     if (TCP_Timer->Tag == 1) {
         RetryCounter = 0;
@@ -294,7 +408,10 @@ void TTcpJobs::TCP_TimerTimer() {
             EndJob("test or configuration missing");
             return;
         }
-        PrintToPdfPrinter();
+        if (const std::string why = PrintToPdfPrinter(); !why.empty()) {
+            EndJob(why);
+            return;
+        }
         // The first check on the next turn: the built-in printer's file is there already.
         TCP_Timer->Tag = 2;
         TCP_Timer->SetInterval(kNextTurnMs);
@@ -320,33 +437,10 @@ void TTcpJobs::TCP_TimerTimer() {
 
 void TTcpJobs::Print_TimerTimer() {
     Print_Timer->SetEnabled(false);
-    if (!current_ || current_->Command != TRemoteCommand::Prn)
+    if (!current_ || current_->Command != TRemoteCommand::Prn || Quitting())
         return;
-    main_.showMaximized();
-    main_.raise();
-    ForceForeground(&main_);
-    TDocForm* before = main_.ActiveDocForm();
-    TDocForm* opened = nullptr;
-    if (Readable(current_->TestFile)) {
-        try {
-            main_.OpenTestsWithConfiguration({current_->TestFile}, current_->ConfigFile);
-        } catch (const std::exception& e) {
-            TMainForm::DebugLog("TCP PRN->", current_->TestFile + ": " + e.what());
-        }
-        opened = main_.ActiveDocForm();
-    }
-    ForceForeground(&main_);
-    // Only the window this job opened: a cancelled chooser leaves some other one active.
-    if (opened && opened != before) {
-        try {
-            opened->PrintPages(1, static_cast<int>(opened->Pages().size()));
-        } catch (const std::exception& e) {
-            TMainForm::DebugLog("TCP PRN->", current_->TestFile + ": " + e.what());
-        }
-        EndJob("printed");
-    } else {
-        EndJob("nothing opened");
-    }
+    const TRemoteJob job = *current_;
+    StartUserJob(job);
 }
 
 bool TTcpJobs::ForceForeground(QWidget* window) {

@@ -8,6 +8,7 @@
 #include "platform/system/TcpServer.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <deque>
 #include <memory>
@@ -21,6 +22,7 @@ namespace vx {
 
 class TMainForm;
 class TTimer;
+class Tconfig_document_dlg;
 
 // Every wait of the remote jobs, in one place so that tests may shorten them. A wait for a
 // condition ends as soon as it holds; these are its upper bounds.
@@ -51,17 +53,20 @@ public:
     void StopTcpServer();
 
     // Puts the job at the end of the one FIFO of remote jobs; it starts on a later turn of the
-    // event loop once every job before it has ended. Any thread.
+    // event loop once every job before it has ended. An OPN or PRN that waits for the user to
+    // choose a configuration steps aside: the jobs behind it that need no user run meanwhile,
+    // one at a time, while those that would ask too keep their places behind it; the answer
+    // makes it the next job to run. Any thread.
     void QueueJob(const TRemoteJob& job);
     // Connection threads: holds a place in the FIFO for a job about to be answered, false
     // when kMaxWaitingJobs already wait (a refused OPN or PRN is logged).
     bool Reserve(const TRemoteJob& job);
-    // A job running or waiting.
+    // A job running or waiting, its user's answer included.
     bool Busy() const;
 
     void CreateVrxFromTest(const std::string& testFile, const std::string& configFile);
-    void OpenRemoteTest(const std::string& testFile);
-    void PrintToPdfPrinter();
+    // "" once printed, else why nothing was.
+    std::string PrintToPdfPrinter();
     void TCP_TimerTimer();
     void Print_TimerTimer();
     bool ForceForeground(QWidget* window);
@@ -73,12 +78,26 @@ private:
     void StartNext();
     void ScheduleNext();
     void EndJob(const std::string& how);
+    // OPN and PRN: the configuration is known, or the chooser opens and the job steps aside.
+    void StartUserJob(const TRemoteJob& job);
+    void FinishUserJob(const TRemoteJob& job, const std::string& configuration);
+    void ChooserAnswered(int result);
+    static bool AsksUser(const TRemoteJob& job);
 
     TMainForm& main_;
     mutable std::mutex queueMutex_; // guards queue_ and reserved_
     std::deque<TRemoteJob> queue_;
     size_t reserved_ = 0; // places held by connection threads between the reply and the job
     std::optional<TRemoteJob> current_;
+    // The OPN or PRN whose chooser is open (one at a time), then its answer.
+    struct TAsking {
+        TRemoteJob Job;
+        QPointer<Tconfig_document_dlg> Chooser;
+        bool Answered = false;
+        bool Chose = false;
+        std::string Configuration;
+    };
+    std::optional<TAsking> asking_;
     bool builtInOutput_ = false; // the PDF job printed to the built-in printer
 };
 

@@ -1,5 +1,7 @@
 #include "app/convertivrx.h"
 
+#include "document/FileDialogs.h"
+
 #include "app/JvSearchFiles.h"
 #include "app/JvSelectDirectory.h"
 #include "app/Main.h"
@@ -495,6 +497,13 @@ void TFConverti_Vrx::ConvertToVrx() {
     const std::vector<std::string> tests = CollectFiles();
     const std::string configuration = ConfigurationsFolder() + FromQString(ComboBox1->Text());
     const bool keepOldExtension = CheckBox2->Checked();
+    // A project that cannot be read would fail every test: the run is refused before any.
+    try {
+        TDocmaster::CheckProject(configuration);
+    } catch (const std::exception& e) {
+        Ui().MessageDlg(FileErrorText(e, configuration, false), TMsgDlgType::mtError, mbOK);
+        return;
+    }
     std::vector<std::string> notConverted;
     const bool done = RunOverTests(tests, [&](const std::string& test) {
         const std::string target = DocumentName(test, keepOldExtension);
@@ -665,7 +674,7 @@ void TFConverti_Vrx::LoadState() {
 
 void InstallConverter(TMainExtensions& extensions) {
     extensions.ConvertTests = [](TMainForm& main) {
-        std::unique_ptr<TFConverti_Vrx> converter(CreateForm<TFConverti_Vrx>(&main));
+        TScopedForm<TFConverti_Vrx> converter(CreateForm<TFConverti_Vrx>(&main));
         converter->ShowModal();
     };
 }

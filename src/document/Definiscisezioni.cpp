@@ -285,7 +285,7 @@ void TDefiniscisezioni::ManagerClick(TSectionmanager& manager, int32_t x, int32_
 }
 
 void TDefiniscisezioni::ToolButton2Click(QObject*) {
-    std::unique_ptr<Tfrm_def_numeric> numeric(CreateForm<Tfrm_def_numeric>(this));
+    TScopedForm<Tfrm_def_numeric> numeric(CreateForm<Tfrm_def_numeric>(this));
     numeric->Fill(Sectionmanager1->Side(), Sectionmanager2->Side());
     if (numeric->ShowModal() != mrOk)
         return;
@@ -295,7 +295,7 @@ void TDefiniscisezioni::ToolButton2Click(QObject*) {
 }
 
 bool EditSectionsDialog(std::string& left, std::string& right) {
-    std::unique_ptr<TDefiniscisezioni> form(CreateForm<TDefiniscisezioni>());
+    TScopedForm<TDefiniscisezioni> form(CreateForm<TDefiniscisezioni>());
     TMemoryStream leftIn(left), rightIn(right);
     form->LeftManager().Side().ReadFromStream(leftIn);
     form->RightManager().Side().ReadFromStream(rightIn);

@@ -40,15 +40,12 @@ bool TDocmaster::ReadProjectPages(const std::string& configurationFile) {
         configurationFile.empty() ? std::string() : FindExistingPath(configurationFile);
     if (path.empty())
         return false;
+    // A project that cannot be read makes no document (EDocumentFile): the converter checks
+    // it before its run.
     TProjectContent project;
-    try {
-        ReadFileChecked(path, [&](TStream& stream) {
-            project = ReadProject(stream, databuffer_.get(), path, false);
-        });
-    } catch (const EDocumentFile&) {
-        // A converter job goes on with an empty graph page.
-        return false;
-    }
+    ReadFileChecked(path, [&](TStream& stream) {
+        project = ReadProject(stream, databuffer_.get(), path, false);
+    });
     if (project.Pages.empty())
         return false;
     docBox_->ClearPages();
@@ -57,6 +54,15 @@ bool TDocmaster::ReadProjectPages(const std::string& configurationFile) {
     docBox_->ShowPage(0);
     TakeProjectLabels(project.Labels, *databuffer_);
     return true;
+}
+
+void TDocmaster::CheckProject(const std::string& configurationFile) {
+    const std::string path =
+        configurationFile.empty() ? std::string() : FindExistingPath(configurationFile);
+    if (path.empty())
+        return;
+    TDatabuffer tests;
+    ReadFileChecked(path, [&](TStream& stream) { ReadProject(stream, &tests, path, false); });
 }
 
 void TDocmaster::SaveDocument(const std::string& fileName) {

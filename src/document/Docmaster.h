@@ -24,8 +24,11 @@ public:
     TDocBox* DocBox() const { return docBox_; }
 
     // Reads the tests and the project (pages and labels), or makes one empty graph page when
-    // the project is missing or cannot be read; only the first call does anything.
+    // no project is named or it is missing; only the first call does anything. A project that
+    // exists and cannot be read raises EDocumentFile.
     void LoadProject(const std::string& configurationFile, const TStringList& files);
+    // Raises EDocumentFile when the project exists and cannot be read, as LoadProject would.
+    static void CheckProject(const std::string& configurationFile);
     // The .VRX; raises EDocumentFile (cannot save) and leaves an existing file as it was.
     void SaveDocument(const std::string& fileName);
 

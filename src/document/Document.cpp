@@ -148,13 +148,19 @@ void TDocForm::LoadTestsAndProject(const std::string& /*loadModel*/,
         caption += " " + ExtractFileName(files[i]);
     SetCaption(ToQString(caption));
 
-    // A project that cannot be read falls back as a missing one does.
-    for (const std::string& candidate : {configurationFile, SystemFileName("defcfg.set")}) {
-        const std::string path = candidate.empty() ? std::string() : FindExistingPath(candidate);
-        if (path.empty())
-            continue;
+    // A named project that exists is the one asked for: when it cannot be read the document
+    // is not made (EDocumentFile), never one of other pages. Only a project not named, or not
+    // there, falls back to "defcfg.set", then to one graph page.
+    const std::string named =
+        configurationFile.empty() ? std::string() : FindExistingPath(configurationFile);
+    if (!named.empty()) {
+        LoadProjectFromFile(named, false);
+        return;
+    }
+    if (const std::string fallback = FindExistingPath(SystemFileName("defcfg.set"));
+        !fallback.empty()) {
         try {
-            LoadProjectFromFile(path, false);
+            LoadProjectFromFile(fallback, false);
             return;
         } catch (const EDocumentFile&) {
         }

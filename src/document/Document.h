@@ -94,7 +94,8 @@ public:
     // Raises EDocumentFile with the document, tabs, test styles and mapping list unchanged.
     void LoadProjectFromFile(const std::string& fileName, bool append);
     // A new document: the tests, then the configuration, else "defcfg.set", else one graph
-    // page. The load model is accepted and not used: no caller passes one.
+    // page. A configuration that exists and cannot be read raises EDocumentFile. The load
+    // model is accepted and not used: no caller passes one.
     void LoadTestsAndProject(const std::string& loadModel, const std::string& configurationFile,
                              const TStringList& files);
     void LoadTestFiles(TDatabuffer& databuffer, const TStringList& files);

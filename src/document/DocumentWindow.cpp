@@ -698,7 +698,7 @@ void TDocForm::NewPage() {
     // A window without a document gets no page.
     if (!DocBox)
         return;
-    std::unique_ptr<Tnewpagedlg> dialog(CreateForm<Tnewpagedlg>(this));
+    TScopedForm<Tnewpagedlg> dialog(CreateForm<Tnewpagedlg>(this));
     dialog->Edit1->SetText(ToQString(Text("IDS_24") + std::to_string(DocBox->PageCount() + 1)));
     dialog->RadioGroup1->SetItemIndex(0);
     if (dialog->ShowModal() != mrOk)
@@ -763,7 +763,7 @@ void TDocForm::RenamePage(int index) {
     TWPPage* page = DocBox ? DocBox->GetPage(index) : nullptr;
     if (!page)
         return;
-    std::unique_ptr<Tnewpagedlg> dialog(CreateForm<Tnewpagedlg>(this));
+    TScopedForm<Tnewpagedlg> dialog(CreateForm<Tnewpagedlg>(this));
     dialog->RadioGroup1->hide();
     dialog->SetCaption(ToQString(Text("IDS_29")));
     dialog->Edit1->SetText(ToQString(page->pagename));
@@ -1189,7 +1189,7 @@ void TDocForm::EditMargins(bool everyPage) {
     TWPPage* page = CurrentPage();
     if (!page)
         return;
-    std::unique_ptr<Tdef_margini> dialog(CreateForm<Tdef_margini>(this));
+    TScopedForm<Tdef_margini> dialog(CreateForm<Tdef_margini>(this));
     dialog->SpinEdit1->SetValue(page->MarginTop);
     dialog->SpinEdit2->SetValue(page->MarginLeft);
     dialog->SpinEdit3->SetValue(page->MarginRight);
@@ -1221,7 +1221,7 @@ void TDocForm::EditAttributes(bool everyPage) {
     TWPPage* page = CurrentPage();
     if (!page)
         return;
-    std::unique_ptr<Tfrm_dlg_attributi> dialog(CreateForm<Tfrm_dlg_attributi>(this));
+    TScopedForm<Tfrm_dlg_attributi> dialog(CreateForm<Tfrm_dlg_attributi>(this));
     dialog->SetInfoFont(page->infofont());
     dialog->Edit1->SetText(ToQString(page->informazioni_up));
     dialog->Edit2->SetText(ToQString(page->informazioni_down));

@@ -93,7 +93,7 @@ void TF_SelTipi::SpeedButton1Click(QObject*) {
 }
 
 void EditAxisTypingDialog(TAxisTypingExchange& x) {
-    std::unique_ptr<TF_SelTipi> form(CreateForm<TF_SelTipi>());
+    TScopedForm<TF_SelTipi> form(CreateForm<TF_SelTipi>());
     form->Fill(x);
     x.ModalResult = form->ShowModal();
     if (x.ModalResult == mrOk)

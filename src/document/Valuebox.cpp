@@ -213,7 +213,7 @@ void TformValuebox::SpeedButton1Click(QObject*) {
 void ShowValueBoxWindow(TDatabuffer* data) {
     if (!data)
         return;
-    std::unique_ptr<TformValuebox> box(CreateForm<TformValuebox>());
+    TScopedForm<TformValuebox> box(CreateForm<TformValuebox>());
     box->Data = data;
     box->ShowModal();
 }

@@ -626,7 +626,7 @@ void Tcellsdlg_form::DropOnMemo(TMemo* memo, QObject* source) {
 void Tcellsdlg_form::AddChannelValue() {
     if (!table_)
         return;
-    std::unique_ptr<TF_inschnval> dialog(CreateForm<TF_inschnval>(this));
+    TScopedForm<TF_inschnval> dialog(CreateForm<TF_inschnval>(this));
     dialog->SetDataBuffer(table_->DataBuffer);
     if (dialog->ShowModal() != mrOk)
         return;

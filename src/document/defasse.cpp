@@ -599,7 +599,7 @@ void Tboxdefasse::Btn_splineClick(QObject*) {
 }
 
 void Tboxdefasse::SpeedButton10Click(QObject*) {
-    std::unique_ptr<TTagPointbox> box(CreateForm<TTagPointbox>(this));
+    TScopedForm<TTagPointbox> box(CreateForm<TTagPointbox>(this));
     box->SetMarker(marker_);
     box->SetLabelStyle(valori_);
     if (box->ShowModal() != mrOk)
@@ -612,7 +612,7 @@ void Tboxdefasse::SpeedButton10Click(QObject*) {
 }
 
 void Tboxdefasse::BitBtn6Click(QObject*) {
-    std::unique_ptr<Tgrigliabox> box(CreateForm<Tgrigliabox>(this));
+    TScopedForm<Tgrigliabox> box(CreateForm<Tgrigliabox>(this));
     box->SetGrid(grid_);
     if (box->ShowModal() != mrOk)
         return;
@@ -663,7 +663,7 @@ void Tboxdefasse::Shape1MouseDown(QObject*) {
 }
 
 void EditAxisDialog(TAxisExchange& x) {
-    std::unique_ptr<Tboxdefasse> box(CreateForm<Tboxdefasse>());
+    TScopedForm<Tboxdefasse> box(CreateForm<Tboxdefasse>());
     box->Fill(x);
     const int result = box->ShowModal();
     if (result == mrOk)

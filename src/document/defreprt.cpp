@@ -1006,7 +1006,7 @@ void Tcfg_report::OpenButtonClick(QObject*) {
 }
 
 bool EditReportDefinition(TWPReport& report, TDatabuffer* data, QWidget* parent) {
-    std::unique_ptr<Tcfg_report> dialog(CreateForm<Tcfg_report>(parent));
+    TScopedForm<Tcfg_report> dialog(CreateForm<Tcfg_report>(parent));
     dialog->FillChannelList(data);
     dialog->LoadFromReport(report);
     if (dialog->ShowModal() != mrOk)

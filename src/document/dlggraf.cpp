@@ -252,7 +252,7 @@ void Tboxdlg_grafico::StoreExchange(TGraphDialogExchange& x) const {
 }
 
 void Tboxdlg_grafico::EditBorder(TBorder& border) {
-    std::unique_ptr<Tborderform> dialog(CreateForm<Tborderform>(this));
+    TScopedForm<Tborderform> dialog(CreateForm<Tborderform>(this));
     dialog->LoadBorder(border);
     if (dialog->ShowModal() == mrOk)
         dialog->StoreBorder(border);
@@ -317,7 +317,7 @@ void Tboxdlg_grafico::OpenConfiguration() {
 }
 
 bool EditGraphDialog(TGraphDialogExchange& x) {
-    std::unique_ptr<Tboxdlg_grafico> dialog(CreateForm<Tboxdlg_grafico>());
+    TScopedForm<Tboxdlg_grafico> dialog(CreateForm<Tboxdlg_grafico>());
     dialog->LoadExchange(x);
     if (dialog->ShowModal() != mrOk)
         return false;

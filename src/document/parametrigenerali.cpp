@@ -104,7 +104,7 @@ void Tdlgparametrigenerali::ListBox1DblClick(QObject*) {
     const int index = ListBox1->ItemIndex();
     if (index < 0 || index >= TAttributiProve::kCount)
         return;
-    std::unique_ptr<Tattributiprova> dialog(CreateForm<Tattributiprova>(this));
+    TScopedForm<Tattributiprova> dialog(CreateForm<Tattributiprova>(this));
     dialog->SetStyle(Styles.Record(index));
     if (dialog->ShowModal() != mrOk)
         return;
@@ -116,7 +116,7 @@ void Tdlgparametrigenerali::SpeedButton2Click(QObject*) {
     if (!Data || Data->ProvaCount() == 0)
         return;
     const TdataProva& first = Data->GetProva(0);
-    std::unique_ptr<Ttranslatelabelsdlg> dialog(CreateForm<Ttranslatelabelsdlg>(this));
+    TScopedForm<Ttranslatelabelsdlg> dialog(CreateForm<Ttranslatelabelsdlg>(this));
     dialog->Names.Assign(first.ChannelNames);
     dialog->Units.Assign(first.Units);
     TStringGrid& grid = *dialog->Grid1;
@@ -139,7 +139,7 @@ void Tdlgparametrigenerali::SpeedButton2Click(QObject*) {
 
 bool EditGeneralParametersDialog(TAttributiProve& styles, TDatabuffer* data,
                                  TStringList& mappingList) {
-    std::unique_ptr<Tdlgparametrigenerali> dialog(CreateForm<Tdlgparametrigenerali>());
+    TScopedForm<Tdlgparametrigenerali> dialog(CreateForm<Tdlgparametrigenerali>());
     dialog->Styles = styles;
     dialog->Data = data;
     QStringList mapping;

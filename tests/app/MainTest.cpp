@@ -5,6 +5,8 @@
 #include "app/GetProve.h"
 #include "app/MainExtensions.h"
 #include "app/ProgramHooks.h"
+#include "app/Startup.h"
+#include "app/TcpJobs.h"
 #include "app/config_document_dlg.h"
 #include "app/impdlg.h"
 #include "data/AttributiProve.h"
@@ -62,6 +64,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdlib>
 #include <filesystem>
@@ -70,6 +73,10 @@
 
 namespace vx {
 namespace {
+
+// A test the reader takes: names row 2, units, one skipped line, then the values.
+const char* const kReadableTest =
+    "2\r\nForza\tCorsa\r\nkN\tmm\r\nskipped\r\n1.5\t10\r\n2.5\t20\r\n";
 
 class MainFormTest : public test::AppWindowTest {
 protected:
@@ -663,7 +670,7 @@ TEST_F(MainFormTest, RecentEntriesOpenByTheirKind) {
     Create();
     const std::string vrx = MakeDocument("x.vrx");
     const std::string txt = BasePath + "x.txt";
-    test::WriteFile(txt, "a\tb\r\n1\t2\r\n");
+    test::WriteFile(txt, kReadableTest);
     const std::string gone = BasePath + "gone.vrx";
     form->AddRecentFile(gone);
     form->AddRecentFile(txt);
@@ -694,13 +701,18 @@ protected:
         MainFormTest::SetUp();
         t1 = BasePath + "t1.txt";
         t2 = BasePath + "t2.txt";
-        test::WriteFile(t1, "a\tb\r\n1\t2\r\n");
-        test::WriteFile(t2, "a\tb\r\n3\t4\r\n");
+        test::WriteFile(t1, kReadableTest);
+        test::WriteFile(t2, kReadableTest);
         Create();
     }
     void MakeConfigurations() {
-        test::WriteFile(BasePath + "Configurazioni/a.CPF", "");
-        test::WriteFile(BasePath + "Configurazioni/b.CPF", "");
+        // Projects as a document window saves them.
+        std::unique_ptr<TDocForm> doc(CreateForm<TDocForm>());
+        TStringList files;
+        files.Add(t1);
+        doc->NewDocument("", files);
+        for (const char* name : {"a.CPF", "b.CPF"})
+            doc->SaveProjectToFile(BasePath + "Configurazioni/" + name);
     }
     std::string t1, t2;
     int chooserShown = 0;
@@ -910,6 +922,149 @@ TEST_F(OpenTestsTest, TestsThatCannotBeReadAreNamedWhenTheUserChoseThem) {
     EXPECT_EQ(rui.Messages[0].Text, "Impossibile leggere la prova: " + empty);
     ASSERT_EQ(Documents().size(), 2u);
     EXPECT_EQ(Documents()[1]->Databuffer->ProvaCount(), 1);
+}
+
+TEST_F(OpenTestsTest, AnOpenThatReadsNoTestLeavesNoWindowAndSaysWhy) {
+    MakeConfigurations();
+    const std::string config = BasePath + "Configurazioni/a.CPF";
+    const std::string empty = BasePath + "vuota.txt";
+    const std::string namesOnly = BasePath + "nomi.txt";
+    test::WriteFile(empty, "");
+    test::WriteFile(namesOnly, "2\r\nForza\tCorsa\r\n");
+    const std::string bench = std::string(VX_SOURCE_DIR) + "/samples/Prove/Bench_01.txt";
+    const struct {
+        std::vector<std::string> files;
+        size_t windows;
+        std::string message;
+    } cases[] = {
+        {{empty}, 0, "Impossibile leggere la prova: " + empty},
+        {{empty, namesOnly},
+         0,
+         "Impossibile leggere la prova: " + empty +
+             "\r\nImpossibile leggere la prova: " + namesOnly},
+        {{empty, bench}, 1, "Impossibile leggere la prova: " + empty},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        rui.Messages.clear();
+        form->OpenTestsWithConfiguration(c.files, config, true);
+        ASSERT_EQ(rui.Messages.size(), 1u);
+        EXPECT_EQ(rui.Messages[0].Text, c.message);
+        ASSERT_EQ(Documents().size(), c.windows);
+        if (c.windows) {
+            EXPECT_EQ(Documents()[0]->Databuffer->FileNames.Count(), 2);
+        }
+    }
+    // A remote job's open says nothing and leaves no window either; the log says why.
+    rui.Messages.clear();
+    EXPECT_EQ(form->OpenTestsWithConfiguration({empty}, config, false, "TCP OPN->"), nullptr);
+    EXPECT_TRUE(rui.Messages.empty());
+    EXPECT_EQ(Documents().size(), 1u);
+    EXPECT_NE(LogText().find("TCP OPN->\r\nVal->Impossibile leggere la prova: " + empty),
+              std::string::npos);
+}
+
+TEST_F(OpenTestsTest, ANamedConfigurationThatCannotBeReadMakesNoDocument) {
+    MakeConfigurations();
+    const std::string good = BasePath + "Configurazioni/a.CPF";
+    const std::string cut = BasePath + "Configurazioni/cut.CPF";
+    const std::string other = BasePath + "Configurazioni/other.CPF";
+    test::WriteFile(cut, test::ReadFile(good).substr(0, 40));
+    test::WriteFile(other, "\x05hello and more");
+    const struct {
+        std::string config;
+        int language;
+        std::string head;
+    } cases[] = {
+        {cut, 1, "File danneggiato o incompleto: " + cut + "\r\nLettura interrotta al byte "},
+        {cut, 2, "The file is damaged or incomplete: " + cut + "\r\nReading stopped at byte "},
+        {other, 3, "Die Datei ist keine Konfiguration: " + other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.head);
+        SetLanguage(c.language);
+        rui.Messages.clear();
+        EXPECT_EQ(form->OpenTestsWithConfiguration({t1}, c.config, true), nullptr);
+        EXPECT_TRUE(Documents().empty());
+        ASSERT_EQ(rui.Messages.size(), 1u);
+        EXPECT_EQ(rui.Messages[0].Text.rfind(c.head, 0), 0u) << rui.Messages[0].Text;
+    }
+    SetLanguage(1);
+    // Chosen in the chooser: the same. "Nuova" keeps the default: "defcfg.set", else one page.
+    test::WriteFile(BasePath + "System/defcfg.set", test::ReadFile(cut));
+    int pick = 2; // a.CPF, b.CPF, cut.CPF, other.CPF
+    rui.ModalHook = [&](QObject* f) {
+        auto* dlg = qobject_cast<Tconfig_document_dlg*>(f);
+        dlg->ListBox1->SetItemIndex(pick);
+        return mrOk;
+    };
+    rui.Messages.clear();
+    EXPECT_EQ(form->OpenTestsWithConfiguration({t1}, ""), nullptr);
+    EXPECT_TRUE(Documents().empty());
+    pick = -1;
+    TDocForm* made = form->OpenTestsWithConfiguration({t1}, "", true);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->DocBox->PageCount(), 1);
+    EXPECT_TRUE(rui.Messages.empty());
+}
+
+// The program's end asked for (a signal, the session's end) while a real modal window runs:
+// the window ends first, then the program closes without a question and leaves a changed
+// document as it is on disk.
+TEST_F(OpenTestsTest, TheEndOfTheProgramUnderAModalWindowEndsTheWindowFirst) {
+    MakeConfigurations();
+    const std::string stored = MakeDocument("d.vrx");
+    const std::string before = test::ReadFile(stored);
+    constexpr bool signal = true;
+    // The main window's own close asks as "&Esci" does: its document is left unchanged.
+    constexpr bool close = false;
+    const struct {
+        const char* name;
+        std::function<void(TMainForm&)> open;
+        bool bySignal;
+    } cases[] = {
+        {"message box", [](TMainForm&) { Ui().ShowMessage("Vornix"); }, signal},
+        {"settings dialog", [](TMainForm& main) { main.Impostazioni1Click(nullptr); }, signal},
+        {"about box", [](TMainForm& main) { main.Show1Click(nullptr); }, signal},
+        {"chooser of OPN",
+         [this](TMainForm& main) {
+             TTcpJobs::Of(main).QueueJob({TRemoteCommand::Opn, t1, "", ""});
+             WaitUntil([] { return NestedLoopDepth() == 0 && Quitting(); }, 5000);
+         },
+         signal},
+        {"settings dialog, main window closed",
+         [](TMainForm& main) { main.Impostazioni1Click(nullptr); }, close},
+    };
+    QtUiServices windows;
+    SetUiServices(&windows);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        delete form;
+        form = Create();
+        MainForm = form;
+        QPointer<TMainForm> alive(form);
+        form->show();
+        form->apri_documento(stored);
+        ASSERT_EQ(Documents().size(), 1u);
+        if (c.bySignal)
+            Documents()[0]->MarkModified();
+        test::WriteFile(BasePath + "bin/DEBUG_Path.txt", "");
+        QTimer::singleShot(300, form, [&c, main = form] {
+            if (c.bySignal)
+                QuitProgram("signal 15");
+            else
+                main->close();
+        });
+        c.open(*form);
+        EXPECT_TRUE(WaitUntil([&] { return alive.isNull(); }, 5000));
+        form = alive.data();
+        EXPECT_EQ(NestedLoopDepth(), 0);
+        EXPECT_EQ(test::ReadFile(stored), before);
+        EXPECT_EQ(LogText().find("Quit->\r\nVal->signal 15\r\n") != std::string::npos, c.bySignal);
+        SetQuitting(false);
+    }
+    SetUiServices(&rui);
+    EXPECT_TRUE(rui.Messages.empty());
 }
 
 TEST_F(OpenTestsTest, TestChooserFeedsTheNewDocument) {
@@ -1199,8 +1354,8 @@ TEST_F(MainFormTest, DocumentsMenuActivatesInCreationOrder) {
     form->apri_documento(MakeDocument("x.vrx"));
     const std::string t1 = BasePath + "t1.txt";
     const std::string t2 = BasePath + "t2.txt";
-    test::WriteFile(t1, "a\tb\r\n1\t2\r\n");
-    test::WriteFile(t2, "a\tb\r\n1\t2\r\n");
+    test::WriteFile(t1, kReadableTest);
+    test::WriteFile(t2, kReadableTest);
     form->OpenTestsWithConfiguration({t1, t2}, "");
     ASSERT_EQ(Documents().size(), 2u);
     form->ClientArea->setActiveSubWindow(form->ClientArea->subWindowList()[1]);
@@ -1452,7 +1607,7 @@ TEST_F(SaveQuestionTest, ClosingAChangedDocumentAsksYesNoCancel) {
 
 TEST_F(SaveQuestionTest, ADocumentFromTestsNeverChangedClosesWithoutAQuestion) {
     Create();
-    test::WriteFile(BasePath + "t1.txt", "a\tb\r\n1\t2\r\n");
+    test::WriteFile(BasePath + "t1.txt", kReadableTest);
     form->OpenTestsWithConfiguration({BasePath + "t1.txt"}, "");
     ASSERT_EQ(Documents().size(), 1u);
     FrameOf(Documents()[0])->close();
@@ -1470,7 +1625,7 @@ TEST_F(SaveQuestionTest, YesOnANewDocumentAsksForItsName) {
     const Case cases[] = {
         {"Nuovo.VRX", false, false}, {"", true, false}, {"missing/Nuovo.VRX", true, true}};
     Create();
-    test::WriteFile(BasePath + "t1.txt", "a\tb\r\n1\t2\r\n");
+    test::WriteFile(BasePath + "t1.txt", kReadableTest);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         form->OpenTestsWithConfiguration({BasePath + "t1.txt"}, "");

@@ -3,6 +3,7 @@
 #include "AppTestSupport.h"
 #include "app/Main.h"
 #include "app/MainExtensions.h"
+#include "app/config_document_dlg.h"
 #include "app/impdlg.h"
 #include "data/Databuff.h"
 #include "document/Document.h"
@@ -14,6 +15,7 @@
 #include "platform/runtime/Timer.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/ListBox.h"
 #include "platform/ui/RadioGroup.h"
 #include "report/DocBox.h"
 #include "report/WPPage.h"
@@ -496,27 +498,104 @@ TEST_F(TcpJobsTest, AFullQueueDropsOpnAndPrnWithALogLineAndKeepsTheConnection) {
     EXPECT_TRUE(Documents().empty());
 }
 
-TEST_F(TcpJobsTest, AJobWaitingWhileAnotherShowsADialogStartsOnlyAfterIt) {
+TEST_F(TcpJobsTest, AnOpnWaitingForItsUserStepsAsideForJobsThatNeedNone) {
     Start();
     const std::string config = Configuration("one.CPF", {poPortrait});
+    const std::string a = BasePath + "Prove/Bench_01.txt";
+    const std::string b = BasePath + "Prove/Bench_02.txt";
     const std::string vrx = BasePath + "Prove/Bench_02.VRX";
-    bool vrxDuringChooser = true;
-    int choosers = 0;
-    ui.ModalHook = [&](QObject*) {
-        // The configuration chooser of OPN: events run here, the VRX behind it must wait.
-        ++choosers;
-        ProcessMessagesFor(300);
-        vrxDuringChooser = FileExists(vrx);
-        return mrOk;
-    };
+    ui.HoldOpenModals = true;
     Client c(port_);
-    c.Send("OPN\x02" + BasePath + "Prove/Bench_01.txt\x03VRX\x02" + BasePath +
-           "Prove/Bench_02.txt\x02" + config + "\x02\x03");
+    c.Send("OPN\x02" + a + "\x03");
+    ASSERT_TRUE(WaitUntil([&] { return ui.OpenModals.size() == 1; }, 5000));
+    EXPECT_TRUE(qobject_cast<Tconfig_document_dlg*>(ui.OpenModals.front().first));
+    // A VRX and a second OPN behind the waiting chooser: the VRX is made meanwhile, the
+    // second chooser waits for the first.
+    c.Send("VRX\x02" + b + "\x02" + config + "\x02\x03OPN\x02" + b + "\x03");
     EXPECT_EQ(HexBytes(c.Receive()), HexBytes(FromHex("56 52 58 02 31 03 0D 0A")));
-    ASSERT_TRUE(WaitUntil([&] { return FileExists(vrx); }, 20000));
-    EXPECT_EQ(choosers, 1);
-    EXPECT_FALSE(vrxDuringChooser);
-    ui.ModalHook = nullptr;
+    EXPECT_TRUE(WaitUntil([&] { return FileExists(vrx); }, 5000));
+    ProcessMessagesFor(100);
+    EXPECT_EQ(ui.OpenModals.size(), 1u);
+    EXPECT_TRUE(Documents().empty());
+    TTcpJobs& jobs = TTcpJobs::Of(*form);
+    EXPECT_TRUE(jobs.Busy());
+
+    // The first answer opens the first test; then the second chooser comes.
+    auto* first = qobject_cast<Tconfig_document_dlg*>(ui.OpenModals.front().first);
+    first->ListBox1->SetItemIndex(0);
+    ASSERT_TRUE(ui.AnswerOpenModal(mrOk));
+    ASSERT_TRUE(
+        WaitUntil([&] { return Documents().size() == 1 && ui.OpenModals.size() == 1; }, 5000));
+    EXPECT_EQ(Documents()[0]->Databuffer->FileNames[0], a);
+    EXPECT_EQ(Documents()[0]->DocumentName, "one.CPF");
+    EXPECT_NE(ui.OpenModals.front().first, nullptr);
+    ASSERT_TRUE(ui.AnswerOpenModal(mrCancel));
+    ASSERT_TRUE(WaitUntil([&] { return !jobs.Busy(); }, 5000));
+    EXPECT_EQ(Documents().size(), 1u);
+    EXPECT_NE(LogText().find("TCP OPN->\r\nVal->" + b + ": configuration chooser cancelled"),
+              std::string::npos);
+}
+
+TEST_F(TcpJobsTest, ATestThatIsNotATestOrAProjectThatCannotBeReadGivesNoDocument) {
+    InstallPdfPrinter();
+    Start(/*closeAfterPrint=*/false);
+    const std::string config = Configuration("one.CPF", {poPortrait});
+    const std::string damaged = BasePath + "Configurazioni/damaged.CPF";
+    test::WriteFile(damaged, test::ReadFile(config).substr(0, 40));
+    const std::string good = BasePath + "Prove/Bench_01.txt";
+    const std::string empty = BasePath + "Prove/e.txt";
+    const std::string namesOnly = BasePath + "Prove/n.txt";
+    test::WriteFile(empty, "");
+    test::WriteFile(namesOnly, "2\r\nForza\tCorsa\r\n");
+    for (const char* vrx : {"Prove/e.VRX", "Prove/n.VRX", "Prove/Bench_01.VRX"})
+        test::WriteFile(BasePath + vrx, "keep");
+    const struct {
+        std::string request, reply, logged;
+    } cases[] = {
+        {"VRX\x02" + empty + "\x02" + config + "\x02\x03",
+         "VRX\x02"
+         "1\x03\r\n",
+         "TCP VRX->\r\nVal->" + BasePath + "Prove/e.VRX: not written, the test cannot be read"},
+        {"VRX\x02" + namesOnly + "\x02" + config + "\x02\x03",
+         "VRX\x02"
+         "1\x03\r\n",
+         "TCP VRX->\r\nVal->" + BasePath + "Prove/n.VRX: not written, the test cannot be read"},
+        {"VRX\x02" + good + "\x02" + damaged + "\x02\x03",
+         "VRX\x02"
+         "1\x03\r\n",
+         "TCP VRX->\r\nVal->" + BasePath + "Prove/Bench_01.VRX: not written, "},
+        {Pdf(empty, BasePath + "out/e.pdf", config),
+         "PDF\x02"
+         "1\x03\r\n",
+         "TCP PDF->\r\nVal->" + empty + ": nothing printed, the test cannot be read"},
+        {Pdf(good, BasePath + "out/d.pdf", damaged),
+         "PDF\x02"
+         "1\x03\r\n",
+         "TCP PDF->\r\nVal->" + good + ": nothing printed, "},
+        {"PRN\x02" + empty + "\x02" + config + "\x03", "",
+         "TCP PRN->\r\nVal->Impossibile leggere la prova: " + empty},
+        {"PRN\x02" + good + "\x02" + damaged + "\x03", "",
+         "TCP PRN->\r\nVal->" + good + ": nothing opened"},
+    };
+    TTcpJobs& jobs = TTcpJobs::Of(*form);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request);
+        Client client(port_);
+        client.Send(c.request);
+        if (!c.reply.empty()) {
+            EXPECT_EQ(HexBytes(client.Receive()), HexBytes(c.reply));
+        }
+        ASSERT_TRUE(WaitUntil([&] { return LogText().find(c.logged) != std::string::npos; }, 10000))
+            << LogText();
+        EXPECT_TRUE(WaitUntil([&] { return !jobs.Busy(); }, 10000));
+    }
+    for (const char* vrx : {"Prove/e.VRX", "Prove/n.VRX", "Prove/Bench_01.VRX"})
+        EXPECT_EQ(test::ReadFile(BasePath + vrx), "keep") << vrx;
+    EXPECT_FALSE(FileExists(BasePath + "out/e.pdf"));
+    EXPECT_FALSE(FileExists(BasePath + "out/d.pdf"));
+    EXPECT_FALSE(FileExists(ImpostazioniRec.DriverOutputFile()));
+    EXPECT_TRUE(Documents().empty()); // nothing opened, nothing printed
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(TcpJobsTest, BrowserRequestIsClosedUnreadAndWritesNothing) {

@@ -486,6 +486,34 @@ TEST_F(VrxTest, AFailedSaveEndsTheRunAndGivesTheWindowBack) {
     EXPECT_FALSE(ui.Busy);
 }
 
+TEST_F(VrxTest, AProjectThatCannotBeReadRefusesTheRunBeforeAnyTest) {
+    WriteFile(folder + "a.txt", kTest);
+    WriteFile(folder + "a.VRX", "keep");
+    WriteFile(folder + "b.txt", kTest);
+    Add(form.get(), {folder + "a.txt", folder + "b.txt"});
+    WriteFile(config, ReadFile(config).substr(0, 30));
+    const struct {
+        int language;
+        std::string head;
+    } cases[] = {
+        {1, "File danneggiato o incompleto: " + config + "\r\nLettura interrotta al byte "},
+        {2, "The file is damaged or incomplete: " + config + "\r\nReading stopped at byte "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        STRGlobData->mlLangDispatcher1->SetActiveLanguage(c.language);
+        ui.Messages.clear();
+        form->SpeedButton4->click();
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(Messages()[0].rfind(c.head, 0), 0u) << Messages()[0];
+    }
+    STRGlobData->mlLangDispatcher1->SetActiveLanguage(1);
+    EXPECT_EQ(ReadFile(folder + "a.VRX"), "keep");
+    EXPECT_FALSE(FileExists(folder + "b.VRX"));
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_FALSE(ui.Busy);
+}
+
 // ---- inserting lines ----
 
 TEST_F(ConvertiVrxTest, LinesAreInsertedAtTheRow) {

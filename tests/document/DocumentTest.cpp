@@ -153,6 +153,10 @@ TEST_F(DocumentTest, NewDocumentFallsBackToTheDefaultProjectThenToOneGraphPage) 
     // A default project that is no project counts as missing.
     WriteFile(BasePath + "System/DEFCFG.SET", "\x05Nulla");
     EXPECT_EQ(Tabs(*NewDocument("", files)), std::vector<std::string>{"Documento 1"});
+    // A named one that cannot be read is not replaced by either: no document is made.
+    const std::string named = base_.File("Configurazioni/nulla.CPF");
+    WriteFile(named, "\x05Nulla");
+    EXPECT_THROW(NewDocument(named, files), EDocumentFile);
 }
 
 TEST_F(DocumentTest, ProjectIntoAWindowKeepsAsManyLabelsAsTheFirstTestHasChannels) {
@@ -344,17 +348,22 @@ TEST_F(DocumentTest, TheConvertersDocumentIsTheWindowsUpToTheZoom) {
     }
 }
 
-TEST_F(DocumentTest, TheConverterMakesAnEmptyGraphPageOfANonProject) {
+TEST_F(DocumentTest, TheConverterRefusesANonProjectAndMakesAGraphPageWithoutAProject) {
     const std::string test = TestFile("A1.txt");
     WriteFile(base_.File("x.CPF"), "\x10"
                                    "Doc_Version_0.82");
     TStringList files;
     files.Add(test);
-    TDocmaster master;
-    master.LoadProject(base_.File("x.CPF"), files);
-    ASSERT_EQ(master.DocBox()->PageCount(), 1);
-    EXPECT_EQ(master.DocBox()->GetPage(0)->PAGEKIND(), PK_GRAPHIC);
-    EXPECT_EQ(master.Databuffer().ProvaCount(), 1);
+    EXPECT_THROW(TDocmaster::CheckProject(base_.File("x.CPF")), EDocumentFile);
+    EXPECT_THROW(TDocmaster().LoadProject(base_.File("x.CPF"), files), EDocumentFile);
+    for (const std::string& none : {std::string(), base_.File("missing.CPF")}) {
+        EXPECT_NO_THROW(TDocmaster::CheckProject(none));
+        TDocmaster master;
+        master.LoadProject(none, files);
+        ASSERT_EQ(master.DocBox()->PageCount(), 1);
+        EXPECT_EQ(master.DocBox()->GetPage(0)->PAGEKIND(), PK_GRAPHIC);
+        EXPECT_EQ(master.Databuffer().ProvaCount(), 1);
+    }
 }
 
 TEST_F(DocumentTest, SaveDialogsChangeTheExtensionAndRememberTheFolder) {

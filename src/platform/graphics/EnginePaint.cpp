@@ -1,10 +1,13 @@
 #include "platform/graphics/EnginePaint.h"
 
+#include "platform/runtime/UiServices.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QThread>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace vx {
@@ -81,13 +84,29 @@ bool PaintPending(const TEnginePaintable& object) {
     return std::find(p.begin(), p.end(), &object) != p.end();
 }
 
+namespace {
+
+// Events processed inside an event loop's handler: the end of the program waits for this
+// return before it frees anything. Outside every loop nothing can be freed under it.
+struct TNestedWait {
+    std::optional<TNestedLoopScope> scope;
+    TNestedWait() {
+        if (QThread::currentThread()->loopLevel() > 0)
+            scope.emplace();
+    }
+};
+
+} // namespace
+
 void ProcessMessages() {
+    TNestedWait nested;
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
     RunPendingPaints();
 }
 
 bool WaitUntil(const std::function<bool()>& predicate, int limitMs) {
+    TNestedWait nested;
     QElapsedTimer timer;
     timer.start();
     while (!predicate()) {

@@ -2,8 +2,13 @@
 
 #include "platform/runtime/Cp1252.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace vx {
 
@@ -14,7 +19,57 @@ ScriptedUiServices& Fallback() {
     return fallback;
 }
 UiServices* current = nullptr;
+
+struct TNestedLoop {
+    size_t Id;
+    std::function<void()> End;
+};
+std::vector<TNestedLoop>& NestedLoops() {
+    static std::vector<TNestedLoop> loops;
+    return loops;
+}
+size_t lastLoopId = 0;
+bool quitting = false;
 } // namespace
+
+TNestedLoopScope::TNestedLoopScope(std::function<void()> end) : id_(++lastLoopId) {
+    NestedLoops().push_back({id_, std::move(end)});
+}
+
+TNestedLoopScope::~TNestedLoopScope() {
+    auto& loops = NestedLoops();
+    loops.erase(std::remove_if(loops.begin(), loops.end(),
+                               [this](const TNestedLoop& loop) { return loop.Id == id_; }),
+                loops.end());
+}
+
+int NestedLoopDepth() {
+    return static_cast<int>(NestedLoops().size());
+}
+
+void EndModalWindows() {
+    // An end may run code that opens or ends others: each is looked up afresh.
+    std::vector<size_t> ids;
+    for (const TNestedLoop& loop : NestedLoops())
+        ids.push_back(loop.Id);
+    for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
+        auto& loops = NestedLoops();
+        const auto it = std::find_if(loops.begin(), loops.end(),
+                                     [&](const TNestedLoop& loop) { return loop.Id == *id; });
+        if (it != loops.end() && it->End) {
+            const std::function<void()> end = it->End;
+            end();
+        }
+    }
+}
+
+bool Quitting() {
+    return quitting;
+}
+
+void SetQuitting(bool value) {
+    quitting = value;
+}
 
 UiServices& Ui() {
     return current ? *current : Fallback();
@@ -137,6 +192,44 @@ bool ScriptedUiServices::ColorDialog(int& color) {
 
 int ScriptedUiServices::ShowModal(QObject* form) {
     return ModalHook ? ModalHook(form) : mrCancel;
+}
+
+void ScriptedUiServices::OpenModal(QObject* form, std::function<void(int)> finished) {
+    OpenModals.emplace_back(form, std::move(finished));
+    if (HoldOpenModals || !QCoreApplication::instance())
+        return;
+    QPointer<QObject> alive(form);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, alive] {
+            if (!alive || HoldOpenModals)
+                return;
+            for (auto& [waiting, callback] : OpenModals)
+                if (waiting == alive.data()) {
+                    const int result = ModalHook ? ModalHook(waiting) : mrCancel;
+                    AnswerOne(waiting, result);
+                    return;
+                }
+        },
+        Qt::QueuedConnection);
+}
+
+bool ScriptedUiServices::AnswerOpenModal(int result) {
+    if (OpenModals.empty())
+        return false;
+    AnswerOne(OpenModals.front().first, result);
+    return true;
+}
+
+void ScriptedUiServices::AnswerOne(QObject* form, int result) {
+    for (auto it = OpenModals.begin(); it != OpenModals.end(); ++it)
+        if (it->first == form) {
+            std::function<void(int)> finished = std::move(it->second);
+            OpenModals.erase(it);
+            if (finished)
+                finished(result);
+            return;
+        }
 }
 
 bool ScriptedUiServices::OpenWithDesktop(const std::string& path) {

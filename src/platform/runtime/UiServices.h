@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QObject;
@@ -118,12 +120,36 @@ public:
 
     // Shows a window modally and returns its modal result.
     virtual int ShowModal(QObject* form) = 0;
+    // Shows a window modally without a loop of its own: the caller returns at once and
+    // `finished` gets the modal result on a later turn of the event loop.
+    virtual void OpenModal(QObject* form, std::function<void(int)> finished) = 0;
     virtual void SetBusyCursor(bool busy) = 0;
     virtual bool OpenWithDesktop(const std::string& path) = 0;
     virtual void BringToFront(QObject* window) = 0;
 };
 
 UiServices& Ui();
+
+// Every loop that runs inside an event handler (a modal window, a wait that processes events)
+// holds one of these while it runs; `end` ends it early. The end of the program ends the modal
+// windows and closes the program only once no such loop runs, so nothing is freed under one.
+class TNestedLoopScope {
+public:
+    explicit TNestedLoopScope(std::function<void()> end = {});
+    ~TNestedLoopScope();
+    TNestedLoopScope(const TNestedLoopScope&) = delete;
+    TNestedLoopScope& operator=(const TNestedLoopScope&) = delete;
+
+private:
+    size_t id_;
+};
+int NestedLoopDepth();
+// Ends every modal window that runs, the innermost first, as if each were cancelled.
+void EndModalWindows();
+// Set once the program ends: modal windows asked for then answer "cancel" unseen.
+bool Quitting();
+void SetQuitting(bool quitting);
+
 // Installs the program's or a test's implementation; the caller keeps ownership.
 void SetUiServices(UiServices* services);
 
@@ -157,6 +183,9 @@ public:
     std::string InputBox(const std::string& caption, const std::string& prompt,
                          const std::string& defaultText) override;
     int ShowModal(QObject* form) override;
+    // Holds the window in OpenModals; unless HoldOpenModals, ModalHook answers it on the next
+    // turn of the event loop.
+    void OpenModal(QObject* form, std::function<void(int)> finished) override;
     void SetBusyCursor(bool busy) override { Busy = busy; }
     bool OpenWithDesktop(const std::string& path) override;
     void BringToFront(QObject* window) override {}
@@ -184,7 +213,15 @@ public:
     // Sets the form's children as a user would and returns the modal result; mrCancel when
     // unset.
     std::function<int(QObject*)> ModalHook;
+    // Windows shown by OpenModal and not answered yet, with their callbacks; AnswerOpenModal
+    // answers the first one.
+    bool HoldOpenModals = false;
+    std::deque<std::pair<QObject*, std::function<void(int)>>> OpenModals;
+    bool AnswerOpenModal(int result);
     bool Busy = false;
+
+private:
+    void AnswerOne(QObject* form, int result);
 };
 
 } // namespace vx

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -22,9 +23,23 @@ TForm::TForm(QWidget* parent, const QString& name)
     setObjectName(name);
 }
 
+struct TForm::TOpened {
+    std::function<void(int)> Finished;
+    TNestedLoopScope Scope;
+};
+
 TForm::~TForm() {
     if (loop_)
         loop_->quit();
+    // A form freed while it waits for its answer still answers: cancelled.
+    if (opened_) {
+        std::function<void(int)> finished = std::move(opened_->Finished);
+        opened_.reset();
+        if (finished)
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [finished] { finished(mrCancel); },
+                Qt::QueuedConnection);
+    }
 }
 
 void TForm::DoCreate() {
@@ -41,10 +56,21 @@ int TForm::ShowModal() {
     return Ui().ShowModal(this);
 }
 
+void TForm::OpenModal(std::function<void(int)> finished) {
+    Ui().OpenModal(this, std::move(finished));
+}
+
 int TForm::ExecModal() {
+    if (Quitting())
+        return mrCancel;
     QPointer<TForm> self(this);
     QEventLoop loop;
+    TNestedLoopScope scope([self] {
+        if (self)
+            self->EndModal();
+    });
     loop_ = &loop;
+    ended_ = false;
     modalResult_ = mrNone;
     PrepareDialog();
     setWindowModality(Qt::ApplicationModal);
@@ -57,7 +83,7 @@ int TForm::ExecModal() {
             return mrCancel;
         if (modalResult_ == mrNone)
             modalResult_ = mrCancel;
-        if (CloseQuery() && CloseAction() != TCloseAction::caNone)
+        if (ended_ || (CloseQuery() && CloseAction() != TCloseAction::caNone))
             break;
         modalResult_ = mrNone;
     }
@@ -71,10 +97,65 @@ int TForm::ExecModal() {
     return result;
 }
 
+void TForm::ExecOpen(std::function<void(int)> finished) {
+    if (Quitting() || opened_ || loop_) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [finished] { finished(mrCancel); }, Qt::QueuedConnection);
+        return;
+    }
+    QPointer<TForm> self(this);
+    opened_.reset(new TOpened{std::move(finished), TNestedLoopScope([self] {
+                                  if (self)
+                                      self->EndModal();
+                              })});
+    ended_ = false;
+    modalResult_ = mrNone;
+    PrepareDialog();
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm::FinishOpen() {
+    if (!opened_)
+        return;
+    if (modalResult_ == mrNone)
+        modalResult_ = mrCancel;
+    if (!ended_ && !(CloseQuery() && CloseAction() != TCloseAction::caNone)) {
+        modalResult_ = mrNone;
+        return;
+    }
+    std::function<void(int)> finished = std::move(opened_->Finished);
+    opened_.reset();
+    const int result = modalResult_;
+    hide();
+    setWindowModality(Qt::NonModal);
+    if (QWidget* owner = parentWidget())
+        owner->window()->activateWindow();
+    // Never inside the handler that gave the result: the caller may free the form.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [finished, result] { finished(result); },
+        Qt::QueuedConnection);
+}
+
+void TForm::EndModal() {
+    ended_ = true;
+    modalResult_ = mrCancel;
+    if (loop_)
+        loop_->quit();
+    else
+        FinishOpen();
+}
+
 void TForm::SetModalResult(int result) {
     modalResult_ = result;
-    if (result != mrNone && loop_)
+    if (result == mrNone)
+        return;
+    if (loop_)
         loop_->quit();
+    else if (opened_)
+        FinishOpen();
 }
 
 int CaptionWidth(const QString& caption) {
@@ -120,7 +201,7 @@ void TForm::PrepareDialog() {
 void TForm::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const bool escape = event->key() == Qt::Key_Escape;
-    if (!loop_ || (!enter && !escape) ||
+    if (!IsModal() || (!enter && !escape) ||
         (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
         QWidget::keyPressEvent(event);
         return;
@@ -191,7 +272,7 @@ TCloseAction TForm::CloseAction() {
 
 void TForm::closeEvent(QCloseEvent* event) {
     // A modal form closes through its loop, which asks the handlers once.
-    if (loop_) {
+    if (loop_ || opened_) {
         event->ignore();
         SetModalResult(mrCancel);
         return;

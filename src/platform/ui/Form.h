@@ -4,7 +4,10 @@
 
 #include <QWidget>
 
+#include <QPointer>
+
 #include <functional>
+#include <memory>
 
 class QEventLoop;
 
@@ -48,7 +51,14 @@ public:
     int ShowModal();
     // The modal loop itself, run by the Qt UiServices. Closing the window gives mrCancel.
     int ExecModal();
-    bool IsModal() const { return loop_ != nullptr; }
+    // Shows the form modally through UiServices without a loop of its own: `finished` gets
+    // the modal result once the form has closed, on a later turn of the event loop.
+    void OpenModal(std::function<void(int)> finished);
+    // OpenModal as the Qt UiServices run it.
+    void ExecOpen(std::function<void(int)> finished);
+    // Ends the modal form now with mrCancel, asking no handler: the program is ending.
+    void EndModal();
+    bool IsModal() const { return loop_ != nullptr || opened_ != nullptr; }
     int ModalResult() const { return modalResult_; }
     // A non-zero result ends the modal loop of a modal form, unless OnCloseQuery refuses.
     void SetModalResult(int result);
@@ -88,6 +98,11 @@ private:
     TControlFont* font_;
     int modalResult_ = 0;
     QEventLoop* loop_ = nullptr;
+    bool ended_ = false; // by EndModal
+    // The form shown by ExecOpen: its callback and the loop scope the program's end sees.
+    struct TOpened;
+    std::unique_ptr<TOpened> opened_;
+    void FinishOpen();
     QObject* watchedFrame_ = nullptr;
     bool created_ = false;
 };
@@ -99,6 +114,29 @@ T* CreateForm(Args&&... args) {
     form->DoCreate();
     return form;
 }
+
+// A window for the length of a scope. Its one owner is its Qt parent (a modal form is made
+// a child of the window that shows it), or the scope while it has none: the scope frees it at
+// its end unless the parent has already taken it along.
+template <class T>
+class TScopedForm {
+public:
+    explicit TScopedForm(T* form = nullptr) : form_(form) {}
+    ~TScopedForm() { reset(); }
+    TScopedForm(const TScopedForm&) = delete;
+    TScopedForm& operator=(const TScopedForm&) = delete;
+    T* get() const { return form_.data(); }
+    T* operator->() const { return form_.data(); }
+    T& operator*() const { return *form_; }
+    explicit operator bool() const { return !form_.isNull(); }
+    void reset(T* form = nullptr) {
+        delete form_.data();
+        form_ = form;
+    }
+
+private:
+    QPointer<T> form_;
+};
 
 // The width a window needs for its caption in the title bar, with its icon and buttons.
 int CaptionWidth(const QString& caption);

@@ -20,6 +20,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -76,17 +77,32 @@ QWidget* ActiveParent() {
     return QApplication::activeWindow();
 }
 
+// Runs a dialog of the services modally: owned by its Qt parent (the active window) or, when
+// it has none, by the holder; ended as cancelled when the program ends under it.
+int Exec(QDialog* dialog) {
+    if (Quitting())
+        return QDialog::Rejected;
+    QPointer<QDialog> alive(dialog);
+    TNestedLoopScope scope([alive] {
+        if (alive)
+            alive->done(QDialog::Rejected);
+    });
+    const int result = dialog->exec();
+    return alive ? result : int(QDialog::Rejected);
+}
+
 } // namespace
 
 int QtUiServices::MessageDlg(const std::string& text, TMsgDlgType type, unsigned buttons) {
-    QMessageBox box(IconOf(type), kCaption, ToQString(text), QMessageBox::NoButton, ActiveParent());
     if ((buttons & (mbYes | mbNo | mbOK | mbCancel | mbAbort | mbRetry | mbIgnore)) == 0)
         buttons = mbOK;
+    TScopedForm<QMessageBox> box(new QMessageBox(IconOf(type), kCaption, ToQString(text),
+                                                 QMessageBox::NoButton, ActiveParent()));
     for (const ButtonMap& b : kButtons)
         if (buttons & b.Button)
-            box.addButton(b.Qt);
-    box.exec();
-    const auto pressed = box.standardButton(box.clickedButton());
+            box->addButton(b.Qt);
+    Exec(box.get());
+    const auto pressed = box ? box->standardButton(box->clickedButton()) : QMessageBox::NoButton;
     for (const ButtonMap& b : kButtons)
         if (pressed == b.Qt)
             return b.Result;
@@ -124,17 +140,18 @@ bool QtUiServices::TakePath(const QString& chosen, std::string& path) {
 }
 
 std::vector<std::string> QtUiServices::OpenFileDialog(const FileDialogRequest& request) {
-    QFileDialog dialog(ActiveParent(), ToQString(request.Title), ToQString(request.InitialDir),
-                       QtFileFilter(request.Filter));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.MultiSelect ? QFileDialog::ExistingFiles
-                                           : QFileDialog::ExistingFile);
+    TScopedForm<QFileDialog> dialog(new QFileDialog(ActiveParent(), ToQString(request.Title),
+                                                    ToQString(request.InitialDir),
+                                                    QtFileFilter(request.Filter)));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(request.MultiSelect ? QFileDialog::ExistingFiles
+                                            : QFileDialog::ExistingFile);
     if (!request.FileName.empty())
-        dialog.selectFile(ToQString(request.FileName));
+        dialog->selectFile(ToQString(request.FileName));
     std::vector<std::string> paths;
-    if (dialog.exec() != QDialog::Accepted)
+    if (Exec(dialog.get()) != QDialog::Accepted)
         return paths;
-    for (const QString& chosen : dialog.selectedFiles()) {
+    for (const QString& chosen : dialog->selectedFiles()) {
         std::string path;
         if (TakePath(chosen, path))
             paths.push_back(path);
@@ -143,19 +160,20 @@ std::vector<std::string> QtUiServices::OpenFileDialog(const FileDialogRequest& r
 }
 
 std::string QtUiServices::SaveFileDialog(const FileDialogRequest& request) {
-    QFileDialog dialog(ActiveParent(), ToQString(request.Title), ToQString(request.InitialDir),
-                       QtFileFilter(request.Filter));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(ToQString(request.DefaultExt));
+    TScopedForm<QFileDialog> dialog(new QFileDialog(ActiveParent(), ToQString(request.Title),
+                                                    ToQString(request.InitialDir),
+                                                    QtFileFilter(request.Filter)));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(ToQString(request.DefaultExt));
     // SaveFileAsking asks in the program's words and language.
     if (!request.OverwritePrompt.empty())
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
     if (!request.FileName.empty())
-        dialog.selectFile(ToQString(request.FileName));
+        dialog->selectFile(ToQString(request.FileName));
     std::string path;
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (Exec(dialog.get()) != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return path;
-    TakePath(dialog.selectedFiles().front(), path);
+    TakePath(dialog->selectedFiles().front(), path);
     return path;
 }
 
@@ -191,9 +209,9 @@ QFileDialog* MakePictureDialog(const FileDialogRequest& request, QWidget* parent
 }
 
 std::string QtUiServices::OpenPictureDialog(const FileDialogRequest& request) {
-    std::unique_ptr<QFileDialog> dialog(MakePictureDialog(request, ActiveParent()));
+    TScopedForm<QFileDialog> dialog(MakePictureDialog(request, ActiveParent()));
     std::string path;
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    if (Exec(dialog.get()) != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return path;
     TakePath(dialog->selectedFiles().front(), path);
     return path;
@@ -201,30 +219,34 @@ std::string QtUiServices::OpenPictureDialog(const FileDialogRequest& request) {
 
 std::string QtUiServices::SelectDirectory(const std::string& title,
                                           const std::string& startFolder) {
-    QFileDialog dialog(ActiveParent(), ToQString(title), ToQString(startFolder));
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
+    TScopedForm<QFileDialog> dialog(
+        new QFileDialog(ActiveParent(), ToQString(title), ToQString(startFolder)));
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
     std::string path;
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (Exec(dialog.get()) != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return path;
-    TakePath(dialog.selectedFiles().front(), path);
+    TakePath(dialog->selectedFiles().front(), path);
     return path;
 }
 
 std::string QtUiServices::InputBox(const std::string& caption, const std::string& prompt,
                                    const std::string& defaultText) {
-    QInputDialog dialog(ActiveParent());
-    dialog.setWindowTitle(ToQString(caption));
-    dialog.setLabelText(ToQString(prompt));
-    dialog.setTextValue(ToQString(defaultText));
-    if (dialog.exec() != QDialog::Accepted)
+    TScopedForm<QInputDialog> dialog(new QInputDialog(ActiveParent()));
+    dialog->setWindowTitle(ToQString(caption));
+    dialog->setLabelText(ToQString(prompt));
+    dialog->setTextValue(ToQString(defaultText));
+    if (Exec(dialog.get()) != QDialog::Accepted)
         return defaultText;
-    return FromQString(dialog.textValue());
+    return FromQString(dialog->textValue());
 }
 
 bool QtUiServices::ColorDialog(int& color) {
     const QColor initial(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-    const QColor chosen = QColorDialog::getColor(initial, ActiveParent());
+    TScopedForm<QColorDialog> dialog(new QColorDialog(initial, ActiveParent()));
+    if (Exec(dialog.get()) != QDialog::Accepted)
+        return false;
+    const QColor chosen = dialog->selectedColor();
     if (!chosen.isValid())
         return false;
     color = chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16);
@@ -366,16 +388,16 @@ void ReadPrinterSetupDialog(const QDialog& dialog) {
 }
 
 bool QtUiServices::PrintDialog(PrintDialogRequest& request) {
-    std::unique_ptr<QDialog> dialog(MakePrintDialog(request, ActiveParent()));
-    if (dialog->exec() != QDialog::Accepted)
+    TScopedForm<QDialog> dialog(MakePrintDialog(request, ActiveParent()));
+    if (Exec(dialog.get()) != QDialog::Accepted)
         return false;
     ReadPrintDialog(*dialog, request);
     return true;
 }
 
 bool QtUiServices::PrinterSetupDialog() {
-    std::unique_ptr<QDialog> dialog(MakePrinterSetupDialog(ActiveParent()));
-    if (dialog->exec() != QDialog::Accepted)
+    TScopedForm<QDialog> dialog(MakePrinterSetupDialog(ActiveParent()));
+    if (Exec(dialog.get()) != QDialog::Accepted)
         return false;
     ReadPrinterSetupDialog(*dialog);
     return true;
@@ -387,10 +409,11 @@ bool QtUiServices::FontDialog(FontChoice& font) {
     initial.setItalic(font.Italic);
     initial.setUnderline(font.Underline);
     initial.setStrikeOut(font.StrikeOut);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, initial, ActiveParent(), kCaption);
-    if (!ok)
+    TScopedForm<QFontDialog> dialog(new QFontDialog(initial, ActiveParent()));
+    dialog->setWindowTitle(kCaption);
+    if (Exec(dialog.get()) != QDialog::Accepted)
         return false;
+    const QFont chosen = dialog->selectedFont();
     font.Name = Utf8ToCp1252(chosen.family().toStdString());
     font.Size = chosen.pointSize() > 0 ? chosen.pointSize() : font.Size;
     font.Bold = chosen.bold();
@@ -404,8 +427,17 @@ int QtUiServices::ShowModal(QObject* form) {
     if (auto* f = qobject_cast<TForm*>(form))
         return f->ExecModal();
     if (auto* dialog = qobject_cast<QDialog*>(form))
-        return dialog->exec() == QDialog::Accepted ? mrOk : mrCancel;
+        return Exec(dialog) == QDialog::Accepted ? mrOk : mrCancel;
     return mrCancel;
+}
+
+void QtUiServices::OpenModal(QObject* form, std::function<void(int)> finished) {
+    if (auto* f = qobject_cast<TForm*>(form)) {
+        f->ExecOpen(std::move(finished));
+        return;
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [finished] { finished(mrCancel); }, Qt::QueuedConnection);
 }
 
 void QtUiServices::SetBusyCursor(bool busy) {

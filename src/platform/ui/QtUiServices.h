@@ -27,6 +27,7 @@ public:
     std::string InputBox(const std::string& caption, const std::string& prompt,
                          const std::string& defaultText) override;
     int ShowModal(QObject* form) override;
+    void OpenModal(QObject* form, std::function<void(int)> finished) override;
     void SetBusyCursor(bool busy) override;
     bool OpenWithDesktop(const std::string& path) override;
     void BringToFront(QObject* window) override;
