@@ -1472,7 +1472,8 @@ TEST_F(MainFormTest, ADocumentSavedUnderANewNameGoesByIt) {
     Create();
     form->show();
     const std::string test = BasePath + "Bench_01.txt";
-    test::WriteFile(test, "a\tb\r\n1\t2\r\n");
+    test::WriteFile(test,
+                    test::ReadFile(std::string(VX_SOURCE_DIR) + "/samples/Prove/Bench_01.txt"));
     form->OpenTestsWithConfiguration({test}, "");
     ASSERT_EQ(Documents().size(), 1u);
     rui.SaveAnswers.push_back(BasePath + "New");
