@@ -383,10 +383,10 @@ void TDatabuffer::GetRangeMinMax(double& min, double& max, int valueChannel, int
                 break;
             // A filter text that is not a number is near no value; a value text that is not a
             // number is no value.
-            double f = 0;
-            const bool match = textMode
-                                   ? filter.TextView(r) == centerText
-                                   : filter.ReadFloat(r, f) && std::fabs(f - center) <= tolerance;
+            double filterValue = 0;
+            const bool match = textMode ? filter.TextView(r) == centerText
+                                        : filter.ReadFloat(r, filterValue) &&
+                                              std::fabs(filterValue - center) <= tolerance;
             double v = 0;
             if (!match || !values.ReadFloat(r, v))
                 continue;

@@ -187,8 +187,9 @@ void TSerie::BuildFilteredData() {
         Tdatavector& filter = prova.GetChannel(f);
         const int rows = std::min(xIn->Count(), filter.Count());
         for (int r = 0; r < rows; ++r) {
-            double f = 0;
-            const bool pass = numeric ? filter.ReadFloat(r, f) && std::fabs(f - value) <= tolerance
+            double filterValue = 0;
+            const bool pass = numeric ? filter.ReadFloat(r, filterValue) &&
+                                            std::fabs(filterValue - value) <= tolerance
                                       : filter.TextView(r) == yAxis_->filtrovalore;
             if (!pass)
                 continue;
@@ -460,9 +461,12 @@ int TSerie::CurvePointCount() {
 
 bool TSerie::FitCurve(std::span<const double> x, std::span<const double> y, int count,
                       std::vector<double>& cx, std::vector<double>& cy) const {
+    const size_t pairs = std::min(x.size(), y.size());
     std::vector<double> xc;
+    xc.reserve(pairs);
     cy.clear();
-    AppendNumberPairs(x, y, std::min(x.size(), y.size()), xc, cy);
+    cy.reserve(pairs);
+    AppendNumberPairs(x, y, pairs, xc, cy);
     const size_t n = xc.size();
     if (n < 2 || count < 1)
         return false;

@@ -153,6 +153,7 @@ TEST_F(DemoTest, DocumentHoldsBothTestsUnderTheProject) {
 // axis, the force curve of the first test (its polylines and markers, drawn in a colour of its
 // own) and the rows of the table page, each the texts of one line from left to right.
 struct DemoShown {
+    double ChannelMax = 0, ChannelMin = 0;
     std::string ForceMax;
     double AxisMin = 0, AxisMax = 0, AxisStep = 0;
     std::vector<std::vector<TPoint>> Curve;
@@ -173,6 +174,9 @@ DemoShown ShowDemo(const std::string& doc) {
     EXPECT_EQ(pages.size(), 2u);
     if (pages.size() != 2)
         return shown;
+    const Tdatavector& force = buffer.GetProva(0).GetChannel(1);
+    shown.ChannelMax = force.Max();
+    shown.ChannelMin = force.Min();
     TIntestazione& header = *pages[0]->Header();
     shown.ForceMax = header.ExpandCellText(header.GetCell(1, 1)->text[0]);
 
@@ -188,10 +192,10 @@ DemoShown ShowDemo(const std::string& doc) {
         TMetafileCanvas canvas(picture, caps);
         graph.DrawContent(canvas);
     }
-    const TAsse& force = *graph.LeftSide().GetAxisByIndex(0);
-    shown.AxisMin = force.Minimum;
-    shown.AxisMax = force.Maximum;
-    shown.AxisStep = force.Increment;
+    const TAsse& axis = *graph.LeftSide().GetAxisByIndex(0);
+    shown.AxisMin = axis.Minimum;
+    shown.AxisMax = axis.Maximum;
+    shown.AxisStep = axis.Increment;
     const MetafileData& d = *picture.Data();
     TPen pen;
     for (const MetaRecord& r : d.Records) {
@@ -265,6 +269,8 @@ TEST_F(DemoTest, MissedSamplesAreLeftOutOfTheNumbersAndShownAsWritten) {
     const DemoShown shown = ShowDemo(base + "Prove/Demo.VRX");
     AttributiProve() = saved;
 
+    EXPECT_EQ(shown.ChannelMax, 965.34);
+    EXPECT_EQ(shown.ChannelMin, 0.99);
     EXPECT_EQ(clean.ForceMax, "Forza max 965.3 N");
     EXPECT_EQ(shown.ForceMax, "Forza max 965.3 N");
     EXPECT_EQ(shown.AxisMin, clean.AxisMin);
