@@ -185,13 +185,11 @@ DemoShown ShowDemo(const std::string& doc) {
     graph.Legend().Visible = false;
     graph.RightSide().GetAxisByIndex(0)->Channels().Clear();
     graph.RebuildSeries();
-    Metafile picture;
-    TDeviceCaps caps;
-    caps.LogPixelsX = caps.LogPixelsY = 600;
-    {
-        TMetafileCanvas canvas(picture, caps);
-        graph.DrawContent(canvas);
-    }
+    // Laid out on its page, then its picture composed as the page shows it.
+    pages[0]->Paint();
+    graph.Dirty = true;
+    graph.Paint();
+    const Metafile& picture = graph.GetMetafile();
     const TAsse& axis = *graph.LeftSide().GetAxisByIndex(0);
     shown.AxisMin = axis.Minimum;
     shown.AxisMax = axis.Maximum;
@@ -213,6 +211,8 @@ DemoShown ShowDemo(const std::string& doc) {
         }
     }
 
+    // Sized by its page, then paginated.
+    pages[1]->Paint();
     TWPReport& report = *pages[1]->Report();
     report.Paginate();
     for (int p = 0; p < report.PageCount(); ++p) {
