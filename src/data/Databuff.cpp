@@ -381,11 +381,15 @@ void TDatabuffer::GetRangeMinMax(double& min, double& max, int valueChannel, int
             // A filter channel shorter than the values has no text to match.
             if (r >= filter.Count())
                 break;
+            // A filter text that is not a number is near no value; a value text that is not a
+            // number is no value.
+            double filterValue = 0;
             const bool match = textMode ? filter.TextView(r) == centerText
-                                        : std::fabs(filter.GetFloat(r) - center) <= tolerance;
-            if (!match)
+                                        : filter.ReadFloat(r, filterValue) &&
+                                              std::fabs(filterValue - center) <= tolerance;
+            double v = 0;
+            if (!match || !values.ReadFloat(r, v))
                 continue;
-            const double v = values.GetFloat(r);
             if (!found) {
                 min = max = v;
                 found = true;

@@ -42,6 +42,9 @@ public:
     // The value of row i. A text written with the other decimal separator repairs the whole
     // vector and sets DocDecimalSeparator; any other text that is not a number reads 0.
     double GetFloat(int i);
+    // The value of row i with the same repair as GetFloat; false, rather than 0, when the text
+    // is not a number, so that a caller can pass such a row over.
+    bool ReadFloat(int i, double& v);
     // Stores FloatToStr(v) and widens Max/Min by v.
     void SetFloat(int i, double v);
     // Stores s; widens Max/Min when s is a number.
@@ -65,7 +68,7 @@ public:
     double Min() const { return min_; }
     void SetMax(double v);
     void SetMin(double v);
-    // Over all rows; 0 for an empty vector or when any text is not a number.
+    // Over the rows whose text is a number; 0 when no row is.
     void RecomputeMin();
     void RecomputeMax();
     void RecomputeMinMax();
@@ -100,8 +103,6 @@ private:
     void PutText(int i, std::string_view s);
     void Compact();
     void Widen(double v);
-    // The value of row i with the separator repair; false when the text is not a number.
-    bool ReadFloat(int i, double& v);
     // The value of row i as StrToFloat reads it, without any repair.
     bool TryValue(int i, double& v) const;
     // Widens Max/Min by every row that is a number, unless they already cover every value.

@@ -330,29 +330,29 @@ void Tdatavector::SetMin(double v) {
     min_ = v;
 }
 
+// A text that is not a number (a missed sample, a blank cell) is no value: it neither
+// widens the range nor empties it.
 void Tdatavector::Recompute(bool wantMin, bool wantMax) {
     double lowest = 0, highest = 0;
-    bool allNumbers = true;
+    bool found = false;
     const char separator = CurrentSeparator();
     for (size_t i = 0; i < rows_.Size(); ++i) {
         double v;
-        if (!TryReadValueText(EntryText(rows_[i]), v, separator)) {
-            lowest = highest = 0;
-            allNumbers = false;
-            break;
-        }
-        if (i == 0 || v < lowest)
+        if (!TryReadValueText(EntryText(rows_[i]), v, separator))
+            continue;
+        if (!found || v < lowest)
             lowest = v;
-        if (i == 0 || v > highest)
+        if (!found || v > highest)
             highest = v;
+        found = true;
     }
     if (wantMin) {
         min_ = lowest;
-        minCovered_ = allNumbers;
+        minCovered_ = true;
     }
     if (wantMax) {
         max_ = highest;
-        maxCovered_ = allNumbers;
+        maxCovered_ = true;
     }
 }
 

@@ -65,10 +65,12 @@ std::string FormatValueText(std::string_view text, std::string_view mask) {
     if (mask == TextMask)
         return std::string(text);
     const TFormatSettings& fs = FormatSettings();
+    // A text that is not a number (a missed sample, a blank cell) is shown as the test holds
+    // it: a formatted 0 would be a value the test never had.
     double value = 0;
     if (text.find(fs.DateSeparator) != std::string_view::npos) {
         if (!TryStrToDateTime(text, value))
-            value = 0;
+            return std::string(text);
     } else {
         std::string number(text);
         if (fs.DecimalSeparator == '.')
@@ -76,7 +78,7 @@ std::string FormatValueText(std::string_view text, std::string_view mask) {
         else
             std::replace(number.begin(), number.end(), '.', fs.DecimalSeparator);
         if (!TryStrToFloat(number, value))
-            value = 0;
+            return std::string(text);
     }
     try {
         return FormatValueByMask(value, mask);

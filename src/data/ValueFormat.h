@@ -19,8 +19,8 @@ TMaskKind MaskKind(std::string_view mask);
 // At most 255 characters. A value that a date-time mask cannot show raises EConvertError.
 std::string FormatValueByMask(double value, std::string_view mask);
 // A value given as text (a date when it holds the date separator, else a number written with
-// either separator); text that does not convert counts as 0. Never raises: should formatting
-// fail, the text itself is the result.
+// either separator). Never raises: text that does not convert, or whose formatting fails, is
+// the result itself.
 std::string FormatValueText(std::string_view text, std::string_view mask);
 
 } // namespace vx

@@ -30,7 +30,8 @@ bool HasChannel(const TdataProva& test, int32_t channel) {
 }
 
 // The row of the test whose X value is nearest to x (the first of equals), among the rows
-// whose key channel reads keyText when a key channel is given; -1 when there is none.
+// whose key channel reads keyText when a key channel is given; rows whose X text is not a
+// number lie nowhere and are passed over. -1 when there is none.
 int NearestRow(TdataProva& test, int32_t xChannel, int32_t keyChannel, std::string_view keyText,
                double x) {
     if (!HasChannel(test, xChannel) || (keyChannel >= 0 && !HasChannel(test, keyChannel)))
@@ -41,9 +42,10 @@ int NearestRow(TdataProva& test, int32_t xChannel, int32_t keyChannel, std::stri
     double bestDistance = 0;
     const int rows = key ? std::min(values.Count(), key->Count()) : values.Count();
     for (int r = 0; r < rows; ++r) {
-        if (key && key->TextView(r) != keyText)
+        double v;
+        if ((key && key->TextView(r) != keyText) || !values.ReadFloat(r, v))
             continue;
-        const double distance = std::fabs(values.GetFloat(r) - x);
+        const double distance = std::fabs(v - x);
         if (best < 0 || distance < bestDistance) {
             best = r;
             bestDistance = distance;
@@ -56,7 +58,11 @@ std::string ValueText(TdataProva& test, int32_t channel, int row, const std::str
     if (row < 0 || !HasChannel(test, channel))
         return {};
     Tdatavector& values = test.GetChannel(channel);
-    return row < values.Count() ? FormatValueByMask(values.GetFloat(row), mask) : std::string();
+    if (row >= values.Count())
+        return {};
+    // A text that is not a number is shown as the test holds it, not as a formatted 0.
+    double v;
+    return values.ReadFloat(row, v) ? FormatValueByMask(v, mask) : values.GetText(row);
 }
 
 } // namespace

@@ -151,28 +151,35 @@ std::optional<std::string> ExpandChannel(TDatabuffer* buffer, std::string_view f
             value = values.Max();
         } else {
             const int r = rowField == "FIRST" ? 0 : rowField == "LAST" ? count - 1 : row;
-            if (count == 0 || r >= count)
+            // A text that is not a number has no value to print, as a row beyond the last.
+            if (count == 0 || r >= count || !values.ReadFloat(r, value))
                 return std::string(kErr);
-            value = values.GetFloat(r);
         }
     } else {
         // The rows that CopyRowsWithKey would copy, read in place: the key channel is
         // scanned and only the asked channel is read, with "0" for rows it lacks.
         const Tdatavector& keys = prova.GetChannel(1);
         const int rows = std::min(prova.GetChannel(0).Count(), keys.Count());
-        auto valueAt = [&values](int r) { return r < values.Count() ? values.GetFloat(r) : 0.0; };
+        // False where the text is not a number.
+        auto valueAt = [&values](int r, double& v) {
+            v = 0;
+            return r >= values.Count() || values.ReadFloat(r, v);
+        };
         const bool wantMin = rowField == "MIN";
         const bool wantMax = rowField == "MAX";
         const bool wantLast = rowField == "LAST";
         int selected = 0;
         int found = -1;
+        bool haveValue = false;
         for (int r = 0; r < rows; ++r) {
             if (keys.TextView(r) != key)
                 continue;
             if (wantMin || wantMax) {
-                const double v = valueAt(r);
-                if (selected == 0 || (wantMin ? v < value : v > value))
+                double v;
+                if (valueAt(r, v) && (!haveValue || (wantMin ? v < value : v > value))) {
                     value = v;
+                    haveValue = true;
+                }
             } else if (wantLast || selected == (rowField == "FIRST" ? 0 : row)) {
                 found = r;
                 if (!wantLast)
@@ -181,9 +188,8 @@ std::optional<std::string> ExpandChannel(TDatabuffer* buffer, std::string_view f
             ++selected;
         }
         if (!wantMin && !wantMax) {
-            if (found < 0)
+            if (found < 0 || !valueAt(found, value))
                 return std::string(kErr);
-            value = valueAt(found);
         }
     }
     return Format("%" + f[4] + "f", {value});

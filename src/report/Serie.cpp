@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vx {
 
@@ -58,6 +59,24 @@ double FilterNumber(const std::string& text) {
     return TryStrToFloat(text, v) ? v : 0;
 }
 
+// A text that is not a number reads NaN: no point, so the curve breaks there and the point
+// gets no marker.
+double PointValue(Tdatavector& vector, int i) {
+    double v;
+    return vector.ReadFloat(i, v) ? v : std::numeric_limits<double>::quiet_NaN();
+}
+
+// Appends the first n pairs of which both values are numbers.
+void AppendNumberPairs(std::span<const double> x, std::span<const double> y, size_t n,
+                       std::vector<double>& outX, std::vector<double>& outY) {
+    for (size_t i = 0; i < n; ++i) {
+        if (std::isnan(x[i]) || std::isnan(y[i]))
+            continue;
+        outX.push_back(x[i]);
+        outY.push_back(y[i]);
+    }
+}
+
 void AxisLimits(const TAsse& axis, double& lo, double& hi) {
     lo = axis.Logarithmic ? std::pow(10.0, axis.Minimum) : axis.Minimum;
     hi = axis.Logarithmic ? std::pow(10.0, axis.Maximum) : axis.Maximum;
@@ -78,7 +97,7 @@ const TSerieXCache::Entry& TSerieXCache::Get(int test, const TAsse& axis, Tdatav
     e.Values.resize(n);
     e.Pixels.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        e.Values[i] = vector.GetFloat(static_cast<int>(i));
+        e.Values[i] = PointValue(vector, static_cast<int>(i));
         e.Pixels[i] = axis.ValueToPos(e.Values[i]);
     }
     return e;
@@ -168,7 +187,9 @@ void TSerie::BuildFilteredData() {
         Tdatavector& filter = prova.GetChannel(f);
         const int rows = std::min(xIn->Count(), filter.Count());
         for (int r = 0; r < rows; ++r) {
-            const bool pass = numeric ? std::fabs(filter.GetFloat(r) - value) <= tolerance
+            double filterValue = 0;
+            const bool pass = numeric ? filter.ReadFloat(r, filterValue) &&
+                                            std::fabs(filterValue - value) <= tolerance
                                       : filter.TextView(r) == yAxis_->filtrovalore;
             if (!pass)
                 continue;
@@ -187,7 +208,7 @@ std::vector<double> TSerie::ReadValues(Tdatavector* vector, size_t limit) {
     const int n = static_cast<int>(std::min(static_cast<size_t>(vector->Count()), limit));
     values.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        values[static_cast<size_t>(i)] = vector->GetFloat(i);
+        values[static_cast<size_t>(i)] = PointValue(*vector, i);
     return values;
 }
 
@@ -440,11 +461,15 @@ int TSerie::CurvePointCount() {
 
 bool TSerie::FitCurve(std::span<const double> x, std::span<const double> y, int count,
                       std::vector<double>& cx, std::vector<double>& cy) const {
-    const size_t n = std::min(x.size(), y.size());
+    const size_t pairs = std::min(x.size(), y.size());
+    std::vector<double> xc;
+    xc.reserve(pairs);
+    cy.clear();
+    cy.reserve(pairs);
+    AppendNumberPairs(x, y, pairs, xc, cy);
+    const size_t n = xc.size();
     if (n < 2 || count < 1)
         return false;
-    std::vector<double> xc(x.begin(), x.begin() + static_cast<ptrdiff_t>(n));
-    cy.assign(y.begin(), y.begin() + static_cast<ptrdiff_t>(n));
     double lo = 0;
     double hi = 0;
     if (xAxis_->UseLimitkind == LK_AXELimit) {
@@ -478,17 +503,16 @@ bool TSerie::FitCurve(std::span<const double> x, std::span<const double> y, int 
 
 bool TSerie::SplineCurve(std::span<const double> x, std::span<const double> y, int count,
                          std::vector<double>& cx, std::vector<double>& cy) const {
-    const size_t n = std::min(x.size(), y.size());
-    if (n < 2 || count < 1)
-        return false;
+    const size_t pairs = std::min(x.size(), y.size());
     const TSplineRecord& record = yAxis_->SplineRecord();
     TSplineCurve curve;
-    curve.X.reserve(n + 1);
-    curve.Y.reserve(n + 1);
+    curve.X.reserve(pairs + 1);
+    curve.Y.reserve(pairs + 1);
     curve.X.push_back(0);
     curve.Y.push_back(0);
-    curve.X.insert(curve.X.end(), x.begin(), x.begin() + static_cast<ptrdiff_t>(n));
-    curve.Y.insert(curve.Y.end(), y.begin(), y.begin() + static_cast<ptrdiff_t>(n));
+    AppendNumberPairs(x, y, pairs, curve.X, curve.Y);
+    if (curve.X.size() < 3 || count < 1)
+        return false;
     SortPointsByX(curve);
     MergeClosePoints(curve, record.Value);
     BuildSpline(curve, record.Parameter, record.Extrapolation ? SplineNotClamped : 0);

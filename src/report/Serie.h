@@ -96,12 +96,13 @@ public:
     // and the largest number of X values of any test.
     int CurvePointCount();
     // The count points of the polynomial fitted to the points (x[i], y[i]) (pairs up to the
-    // shorter), over the X range of the axis limits or of the data. False when there is no
-    // curve: fewer than 2 points, all X at one value, or a fit that breaks down.
+    // shorter; a pair with a NaN, a text that is no number, is no point), over the X range of
+    // the axis limits or of the data. False when there is no curve: fewer than 2 points, all X
+    // at one value, or a fit that breaks down.
     bool FitCurve(std::span<const double> x, std::span<const double> y, int count,
                   std::vector<double>& cx, std::vector<double>& cy) const;
-    // The spline through the points, evaluated at count abscissas equally spaced from the X
-    // axis's lower limit. False with fewer than 2 points or fewer than 2 distinct X.
+    // The spline through the points (as for the fit), evaluated at count abscissas equally spaced
+    // from the X axis's lower limit. False with fewer than 2 points or fewer than 2 distinct X.
     bool SplineCurve(std::span<const double> x, std::span<const double> y, int count,
                      std::vector<double>& cx, std::vector<double>& cy) const;
 

@@ -1,11 +1,13 @@
 #include "app/Demo.h"
 
 #include "AppTestSupport.h"
+#include "data/AttributiProve.h"
 #include "data/Databuff.h"
 #include "document/Document.h"
 #include "document/DocumentFiles.h"
 #include "platform/graphics/EmfWriter.h"
 #include "platform/graphics/EnginePaint.h"
+#include "platform/graphics/Metafile.h"
 #include "platform/graphics/MetafileData.h"
 #include "platform/graphics/PdfWriter.h"
 #include "platform/graphics/Printer.h"
@@ -16,9 +18,11 @@
 #include "report/Asse.h"
 #include "report/DocBox.h"
 #include "report/Intestazione.h"
+#include "report/SheetRecords.h"
 #include "report/WPGraph.h"
 #include "report/WPPage.h"
 #include "report/WPSection.h"
+#include "report/legenda.h"
 #include "report/view/PageView.h"
 #include "report/wpreport.h"
 
@@ -29,6 +33,7 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <map>
 
 namespace vx {
 namespace {
@@ -149,6 +154,164 @@ TEST_F(DemoTest, DocumentHoldsBothTestsUnderTheProject) {
         EXPECT_EQ(header.ExpandCellText(header.GetCell(col, row)->text[0]), expected[i]);
     }
     EXPECT_EQ(header.ExpandCellText(header.GetCell(1, 1)->text[0]).rfind("Forza max ", 0), 0u);
+}
+
+// What the demo document shows of its first test: the header's force cell, the automatic force
+// axis, the force curve of the first test (its polylines and markers, drawn in a colour of its
+// own) and the rows of the table page, each the texts of one line from left to right.
+struct DemoShown {
+    double ChannelMax = 0, ChannelMin = 0;
+    std::string ForceMax;
+    double AxisMin = 0, AxisMax = 0, AxisStep = 0;
+    std::vector<std::vector<TPoint>> Curve;
+    int Markers = 0;
+    std::vector<std::vector<std::string>> TableRows;
+};
+
+constexpr TColor kFirstTestColor = 0x123456;
+
+DemoShown ShowDemo(const std::string& doc) {
+    DemoShown shown;
+    TDatabuffer buffer;
+    TPageList pages;
+    ReadFileChecked(doc, [&](TStream& s) {
+        ReadDocumentHeader(s, buffer, doc);
+        pages = ReadPages(s, &buffer);
+    });
+    EXPECT_EQ(pages.size(), 2u);
+    if (pages.size() != 2)
+        return shown;
+    const Tdatavector& force = buffer.GetProva(0).GetChannel(1);
+    shown.ChannelMax = force.Max();
+    shown.ChannelMin = force.Min();
+    TIntestazione& header = *pages[0]->Header();
+    shown.ForceMax = header.ExpandCellText(header.GetCell(1, 1)->text[0]);
+
+    // Only the force curves, without the legend's samples in the same colours.
+    TWPGraph& graph = *pages[0]->Graph();
+    graph.Legend().Visible = false;
+    graph.RightSide().GetAxisByIndex(0)->Channels().Clear();
+    graph.RebuildSeries();
+    // Laid out on its page, then its picture composed as the page shows it.
+    pages[0]->Paint();
+    graph.Dirty = true;
+    graph.Paint();
+    const Metafile& picture = graph.GetMetafile();
+    const TAsse& axis = *graph.LeftSide().GetAxisByIndex(0);
+    shown.AxisMin = axis.Minimum;
+    shown.AxisMax = axis.Maximum;
+    shown.AxisStep = axis.Increment;
+    const MetafileData& d = *picture.Data();
+    TPen pen;
+    for (const MetaRecord& r : d.Records) {
+        if (r.Kind == MetaRecordKind::SetPen)
+            pen = d.Pens[r.Index];
+        if (pen.Color != kFirstTestColor)
+            continue;
+        if (r.Kind == MetaRecordKind::Ellipse)
+            ++shown.Markers;
+        if (r.Kind == MetaRecordKind::Polyline) {
+            std::vector<TPoint> line;
+            for (uint32_t i = 0; i < r.Count; ++i)
+                line.push_back({d.Ints[r.Offset + 2 * i], d.Ints[r.Offset + 2 * i + 1]});
+            shown.Curve.push_back(std::move(line));
+        }
+    }
+
+    // Sized by its page, then paginated.
+    pages[1]->Paint();
+    TWPReport& report = *pages[1]->Report();
+    report.Paginate();
+    for (int p = 0; p < report.PageCount(); ++p) {
+        std::map<int32_t, std::map<int32_t, std::string>> lines;
+        for (const test::SheetText& t : test::ReadSheet(*report.GetPageMetafile(p)).Texts)
+            lines[t.Y][t.X] = t.Text;
+        for (const auto& [y, texts] : lines) {
+            std::vector<std::string> row;
+            for (const auto& [x, text] : texts)
+                row.push_back(text);
+            shown.TableRows.push_back(std::move(row));
+        }
+    }
+    return shown;
+}
+
+// A bench that misses samples writes "n.d." or leaves the cell empty. The demo made from such
+// a copy of its first test reports the same maximum and axis as from the clean file, breaks the
+// curve at those rows only, marks only the measured points and tabulates the texts as written.
+TEST_F(DemoTest, MissedSamplesAreLeftOutOfTheNumbersAndShownAsWritten) {
+    const TAttributiProve saved = AttributiProve();
+    AttributiProve().Record(0).Color = kFirstTestColor;
+    MakeDemo(base);
+    const DemoShown clean = ShowDemo(base + "Prove/Demo.VRX");
+
+    // Rows 30, 60 and 180 "n.d.", row 150 blank: neither the first nor the last row (0.99,
+    // the minimum) nor row 119 (965.34, the maximum).
+    const std::map<int, std::string> missed = {
+        {30, "n.d."}, {60, "n.d."}, {150, ""}, {180, "n.d."}};
+    const std::string file = base + "Prove/Bench_01.txt";
+    std::string text = test::ReadFile(file);
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at + 1));
+        at = end + 1;
+    }
+    constexpr int kFirstDataLine = 7;
+    ASSERT_EQ(lines.size(), kFirstDataLine + 241u);
+    EXPECT_NE(lines[kFirstDataLine + 119].find("\t965.34\t"), std::string::npos);
+    std::vector<std::string> tempo(241);
+    for (int r = 0; r < 241; ++r)
+        tempo[r] = lines[kFirstDataLine + r].substr(0, lines[kFirstDataLine + r].find('\t'));
+    for (const auto& [row, value] : missed) {
+        std::string& line = lines[kFirstDataLine + row];
+        const size_t from = line.find('\t') + 1;
+        line.replace(from, line.find('\t', from) - from, value);
+    }
+    text.clear();
+    for (const std::string& line : lines)
+        text += line;
+    test::WriteFile(file, text);
+    MakeDemo(base);
+    const DemoShown shown = ShowDemo(base + "Prove/Demo.VRX");
+    AttributiProve() = saved;
+
+    EXPECT_EQ(shown.ChannelMax, 965.34);
+    EXPECT_EQ(shown.ChannelMin, 0.99);
+    EXPECT_EQ(clean.ForceMax, "Forza max 965.3 N");
+    EXPECT_EQ(shown.ForceMax, "Forza max 965.3 N");
+    EXPECT_EQ(shown.AxisMin, clean.AxisMin);
+    EXPECT_EQ(shown.AxisMax, clean.AxisMax);
+    EXPECT_EQ(shown.AxisStep, clean.AxisStep);
+
+    // The clean curve is one polyline through every row; the other is that polyline without
+    // the vertices of the missed rows, in five pieces.
+    ASSERT_EQ(clean.Curve.size(), 1u);
+    ASSERT_EQ(clean.Curve[0].size(), 241u);
+    EXPECT_EQ(clean.Markers, 241);
+    std::vector<std::vector<TPoint>> pieces(1);
+    for (int r = 0; r < 241; ++r) {
+        if (missed.count(r) == 0)
+            pieces.back().push_back(clean.Curve[0][static_cast<size_t>(r)]);
+        else
+            pieces.emplace_back();
+    }
+    EXPECT_EQ(shown.Curve, pieces);
+    EXPECT_EQ(shown.Curve.size(), 5u);
+    EXPECT_EQ(shown.Markers, 241 - 4);
+
+    // The table's lines are the row number, then time, force, travel and temperature: the
+    // force column holds the texts as written.
+    for (const auto& [row, value] : missed) {
+        const auto line = std::find_if(shown.TableRows.begin(), shown.TableRows.end(),
+                                       [&](const std::vector<std::string>& texts) {
+                                           return texts.size() >= 3 &&
+                                                  texts[0] == std::to_string(row + 1) &&
+                                                  texts[1] == tempo[static_cast<size_t>(row)];
+                                       });
+        ASSERT_NE(line, shown.TableRows.end()) << row;
+        EXPECT_EQ((*line)[2], value) << row;
+    }
 }
 
 // The margins of a page record read as stored but drawn bounded: a file that asks for a

@@ -209,10 +209,10 @@ TEST_F(DatabuffTest, CachesWidenAndRecompute) {
     v.AddTextRaw("100"); // raw: untouched
     EXPECT_EQ(v.Max(), 9.5);
 
-    // "x" and "zz" are no numbers: the recompute gives 0.
+    // "x" and "zz" are no numbers: the recompute passes them over.
     v.RecomputeMinMax();
-    EXPECT_EQ(v.Max(), 0);
-    EXPECT_EQ(v.Min(), 0);
+    EXPECT_EQ(v.Max(), 100);
+    EXPECT_EQ(v.Min(), 5);
     v.SetText(1, "4");
     v.SetText(3, "4");
     v.RecomputeMinMax();
@@ -227,6 +227,50 @@ TEST_F(DatabuffTest, CachesWidenAndRecompute) {
     v.SetMax(50);
     v.AddText("8");
     EXPECT_EQ(v.Max(), 8);
+}
+
+// A bench that misses a sample writes a text such as "n.d." or leaves the cell blank: the range
+// is that of the numbers, wherever the other texts stand.
+TEST_F(DatabuffTest, RecomputeTakesOnlyTheRowsThatAreNumbers) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> texts;
+        double min, max;
+    };
+    const Case cases[] = {
+        {"texts inside", {"3", "n.d.", "-2", "", "7", "n.d."}, -2, 7},
+        {"text first", {"n.d.", "4", "9"}, 4, 9},
+        {"text last", {"4", "9", ""}, 4, 9},
+        {"all negative", {"", "-5", "x", "-1"}, -5, -1},
+        {"one number", {"a", "2.5", "b"}, 2.5, 2.5},
+        {"texts only", {"A", "B", "C"}, 0, 0},
+        {"blanks only", {"", ""}, 0, 0},
+        {"empty", {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        for (int way = 0; way < 3; ++way) {
+            Tdatavector v;
+            Fill(v, c.texts);
+            v.SetMax(1e9);
+            v.SetMin(-1e9);
+            if (way == 0) {
+                v.RecomputeMinMax();
+            } else if (way == 1) {
+                v.RecomputeMin();
+                v.RecomputeMax();
+            } else {
+                v.RecomputeMax();
+                v.RecomputeMin();
+            }
+            EXPECT_EQ(v.Min(), c.min) << c.name << " " << way;
+            EXPECT_EQ(v.Max(), c.max) << c.name << " " << way;
+        }
+    }
+    // The texts themselves stay as they were read.
+    Tdatavector v;
+    Fill(v, {"1", "n.d.", ""});
+    v.RecomputeMinMax();
+    EXPECT_EQ(Texts(v), (std::vector<std::string>{"1", "n.d.", ""}));
 }
 
 TEST_F(DatabuffTest, SetCountAndRewritesKeepEveryText) {
@@ -441,6 +485,52 @@ TEST_F(DatabuffTest, ChannelMaxAndMinFromTheCaches) {
     EXPECT_EQ(buffer.GetChannelMin(1), -1);
     EXPECT_EQ(buffer.GetChannelMax(2), 100.0); // not below ChannelCount of test 0
     EXPECT_EQ(buffer.GetChannelMin(2), 0.0);
+}
+
+TEST_F(DatabuffTest, ChannelMaxAndMinPassOverTextsThatAreNoNumbers) {
+    TDatabuffer buffer;
+    TdataProva& first = buffer.AddProva(3);
+    Fill(first.GetChannel(0), {"0.99", "n.d.", "965.34", "", "12"});
+    Fill(first.GetChannel(1), {"A", "B", "C"}); // a lot channel: texts only
+    TdataProva& second = buffer.AddProva(3);
+    Fill(second.GetChannel(0), {"n.d.", "-4", "x"});
+    Fill(second.GetChannel(1), {"D"});
+    buffer.UpdateMinMax();
+    EXPECT_EQ(buffer.GetChannelMax(0), 965.34);
+    EXPECT_EQ(buffer.GetChannelMin(0), -4);
+    EXPECT_EQ(buffer.GetChannelMax(1), 0);
+    EXPECT_EQ(buffer.GetChannelMin(1), 0);
+}
+
+// A row counts only where its filter text and its value text are both numbers: a text is near
+// no centre, and a row without a value widens nothing.
+TEST_F(DatabuffTest, RangeMinMaxPassesOverRowsWhoseTextsAreNoNumbers) {
+    TDatabuffer buffer;
+    TdataProva& a = buffer.AddProva(3);
+    Fill(a.GetChannel(0), {"10", "n.d.", "30", "99", "-50", "", "5"});
+    Fill(a.GetChannel(1), {"0", "0", "0", "abc", "", "0", "n.d."});
+    buffer.UpdateMinMax();
+    struct Case {
+        bool textMode;
+        const char* center;
+        const char* tolerance;
+        double min, max;
+    };
+    const Case cases[] = {
+        {false, "0", "0", 10, 30}, // "abc", "" and "n.d." are not 0
+        {false, "0", "1e9", 10, 30},
+        {true, "0", "", 10, 30},   // "n.d." and "" values pass over in text mode too
+        {true, "abc", "", 99, 99}, // a text filter still matches the text
+        {true, "", "", -50, -50},
+        {true, "n.d.", "", 5, 5},
+        {false, "5", "0", -1, -2}, // nothing matches: the caller's values stay
+    };
+    for (const Case& c : cases) {
+        double lo = -1, hi = -2;
+        buffer.GetRangeMinMax(lo, hi, 0, 1, c.textMode, c.center, c.tolerance);
+        EXPECT_EQ(lo, c.min) << c.center << " " << c.textMode;
+        EXPECT_EQ(hi, c.max) << c.center << " " << c.textMode;
+    }
 }
 
 TEST_F(DatabuffTest, RangeMinMaxWhereAnotherChannelIsNear) {

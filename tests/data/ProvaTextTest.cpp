@@ -212,9 +212,11 @@ TEST_F(ProvaTextTest, RaggedRowsAndFieldSplitting) {
     EXPECT_EQ(Texts(test.GetChannel(1)), (std::vector<std::string>{"2", "5", "", "", "12"}));
     EXPECT_EQ(Texts(test.GetChannel(2)), (std::vector<std::string>{"3", "6", "10", "y"}));
     EXPECT_EQ(Texts(test.RowIndex), (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6"}));
-    // Texts that are no numbers make the caches 0 when they are recomputed.
-    EXPECT_EQ(test.GetChannel(0).Max(), 0);
-    EXPECT_EQ(test.GetChannel(2).Min(), 0);
+    // The caches are recomputed over the numbers; empty fields and texts are passed over.
+    EXPECT_EQ(test.GetChannel(0).Max(), 11);
+    EXPECT_EQ(test.GetChannel(0).Min(), 1);
+    EXPECT_EQ(test.GetChannel(2).Min(), 3);
+    EXPECT_EQ(test.GetChannel(2).Max(), 10);
 }
 
 TEST_F(ProvaTextTest, LineEndsReadAlike) {
@@ -327,7 +329,9 @@ TEST_F(ProvaTextTest, RowsThatGrowWiderThanTheFirstRows) {
     EXPECT_EQ(test.RowIndex.GetText(rows - 1), std::to_string(rows - 1));
     EXPECT_EQ(test.GetChannel(1).Max(), 39999.25);
     EXPECT_EQ(test.GetChannel(1).Min(), 0);
-    EXPECT_EQ(test.GetChannel(0).Max(), 0); // texts that are no numbers
+    // The wide texts are no numbers: the range is that of the narrow rows.
+    EXPECT_EQ(test.GetChannel(0).Max(), 9);
+    EXPECT_EQ(test.GetChannel(0).Min(), 0);
 }
 
 TEST_F(ProvaTextTest, LinesLongerThanTheReadChunk) {

@@ -78,11 +78,21 @@ TEST_F(ValueFormatTest, DateMaskOutsideTheCalendarRaises) {
 TEST_F(ValueFormatTest, FormatsText) {
     EXPECT_EQ(FormatValueText("1,5", "0.0"), "1.5");
     EXPECT_EQ(FormatValueText("1.5", "0.0"), "1.5");
-    EXPECT_EQ(FormatValueText("abc", "0.00"), "0.00");
     EXPECT_EQ(FormatValueText("xyz", "Stringa"), "xyz");
-    EXPECT_EQ(FormatValueText("", "0"), "0");
     EXPECT_EQ(FormatValueText("31/12/1899", "yyyy-mm-dd"), "1899-12-31");
-    EXPECT_EQ(FormatValueText("99/99/9999", "0.0"), "0.0"); // a date that does not convert
+}
+
+// A missed sample is shown as the bench wrote it, never as a value it did not measure.
+TEST_F(ValueFormatTest, TextThatIsNoNumberIsShownAsItIsUnderNumberAndTimeMasks) {
+    const struct {
+        const char* text;
+        const char* mask;
+    } cases[] = {
+        {"n.d.", "0.00"}, {"", "0"},         {"abc", "[hh]:nn:ss"},
+        {" ", "0.0"},     {"n.d.", "hh:nn"}, {"99/99/9999", "0.0"}, // a date that does not convert
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatValueText(c.text, c.mask), c.text) << c.text << " " << c.mask;
 }
 
 TEST_F(ValueFormatTest, FormatsTextWithCommaSeparator) {

@@ -173,6 +173,21 @@ TEST_F(InfocursorTest, MissingChannelsAndRowsGiveEmptyCells) {
     EXPECT_EQ(Row(g, 1), (Cells{"Tempo [s]", "", "", ""}));
 }
 
+// A missed sample shows as the bench wrote it; a row whose X is no number lies nowhere on the
+// axis, so snapping passes it over (read as 0 it would be the row nearest to the cursor here).
+TEST_F(InfocursorTest, SnappingPassesOverRowsWithoutXAndShowsTextsThatAreNoNumbers) {
+    AddRunTest(data_, "/data/run/C.txt", {"Tempo", "Pressione", "Forza", "Fase"},
+               {"s", "bar", "kN", "-"},
+               {{"n.d.", "90", "9", "B"}, {"4.9", "12", "n.d.", "B"}, {"9", "20", "2", "A"}});
+    AddRunTest(data_, "/data/run/D.txt", {"Tempo", "Pressione", "Forza", "Fase"},
+               {"s", "bar", "kN", "-"}, {{"n.d.", "1", "2", "B"}, {"", "3", "4", "B"}});
+    Tick(X().Start(), 0);
+    const TStringGrid& g = *window_->Grid1;
+    ASSERT_EQ(g.ColCount(), 5);
+    EXPECT_EQ(Column(g, 3), (Cells{"C.txt", "4.9", "12.0", "n.d.", "12.00"}));
+    EXPECT_EQ(Column(g, 4), (Cells{"D.txt", "", "", "", ""}));
+}
+
 TEST_F(InfocursorTest, AxesReadAnewIntoTheGraphGiveNewRowsAtTheNextTick) {
     TWPGraph other(nullptr, &data_);
     Limits(*other.RightSide().GetAxisByIndex(0), {2, 0}, 10, 1, "0.000");

@@ -401,6 +401,41 @@ TEST_F(CellTableTest, ChannelPlaceholdersGiveValuesOrErr) {
         EXPECT_EQ(table.ExpandCellText(line), expected) << line;
 }
 
+// A missed sample ("n.d.", a blank cell) has no value to print: a placeholder naming its row
+// gives "Err!", and a minimum or maximum is that of the numbers around it.
+TEST_F(CellTableTest, ChannelPlaceholdersPassOverTextsThatAreNoNumbers) {
+    TdataProva& t3 = data.AddProva(4);
+    for (const char* v : {"n.d.", "5", "", "8", "n.d."})
+        t3.GetChannel(0).AddTextRaw(v);
+    for (const char* v : {"A", "A", "B", "A", "A"})
+        t3.GetChannel(1).AddTextRaw(v);
+    for (const char* v : {"A", "B", "C"})
+        t3.GetChannel(2).AddTextRaw(v);
+    data.UpdateMinMax(); // as the reader does
+    const std::pair<std::string, std::string> cases[] = {
+        {"&<CHN;3;0;FIRST;0.1>", "Err!"},
+        {"&<CHN;3;0;LAST;0.1>", "Err!"},
+        {"&<CHN;3;0;2;0.1>", "Err!"}, // blank
+        {"&<CHN;3;0;1;0.1>", "5.0"},
+        {"&<CHN;3;0;MAX;0.1>", "8.0"},
+        {"&<CHN;3;0;MIN;0.1>", "5.0"},
+        {"&<CHN;3;2;MAX;0.1>", "0.0"}, // texts only
+        {"&<CHN;3;2;MIN;0.1>", "0.0"},
+        {"&<CHN;3;2;FIRST;0.1>", "Err!"},
+        // Keyed: the rows of A are "n.d.", 5, 8, "n.d."; the only row of B is blank.
+        {"&<CHN;3;0;MAX;0.1;A>", "8.0"},
+        {"&<CHN;3;0;MIN;0.1;A>", "5.0"},
+        {"&<CHN;3;0;FIRST;0.1;A>", "Err!"},
+        {"&<CHN;3;0;LAST;0.1;A>", "Err!"},
+        {"&<CHN;3;0;1;0.1;A>", "5.0"},
+        {"&<CHN;3;0;2;0.1;A>", "8.0"},
+        {"&<CHN;3;0;MAX;0.1;B>", "0.0"},
+        {"&<CHN;3;0;FIRST;0.1;B>", "Err!"},
+    };
+    for (const auto& [line, expected] : cases)
+        EXPECT_EQ(table.ExpandCellText(line), expected) << line;
+}
+
 TEST_F(CellTableTest, HeaderCellAndRowPlaceholders) {
     const std::pair<std::string, std::string> cases[] = {
         {"Tester: &<1;2;4(old)> ok", "Tester: Op. Rossi ok"},

@@ -263,6 +263,89 @@ TEST_F(SerieTest, RaggedTestsPairUpToTheShorterAndMissingChannelsDrawNothing) {
     EXPECT_EQ(lines[1].b, Pixel(3, 3));
 }
 
+// A missed sample is no point: the line neither reaches nor leaves it, and it has neither
+// marker nor label; the other rows are drawn as ever, through the shared X values too.
+TEST_F(SerieTest, ARowWhoseXOrYIsNoNumberBreaksTheCurveAndHasNoMarkerNorLabel) {
+    AddTest({{"1", "2", "3", "4", "5", "6", "x", "8", "9", "10"},
+             {"1", "2", "n.d.", "4", "5", "", "7", "8", "9", "10"}});
+    y_.MarkerRecord().ShowMarkers = 1;
+    y_.valori.Y = true;
+    y_.Formato = "0";
+    TSerieXCache cache;
+    for (TSerieXCache* shared : {static_cast<TSerieXCache*>(nullptr), &cache}) {
+        SCOPED_TRACE(shared ? "shared X" : "own X");
+        serie_.SetXCache(shared);
+        Draw();
+        const std::vector<std::string> expected = {
+            "move " + P(Pixel(1, 1)),
+            "line " + P(Pixel(1, 1)) + " " + P(Pixel(2, 2)),
+            "move " + P(Pixel(4, 4)),
+            "line " + P(Pixel(4, 4)) + " " + P(Pixel(5, 5)),
+            "move " + P(Pixel(8, 8)),
+            "line " + P(Pixel(8, 8)) + " " + P(Pixel(9, 9)),
+            "line " + P(Pixel(9, 9)) + " " + P(Pixel(10, 10)),
+        };
+        std::vector<std::string> curve;
+        std::vector<std::string> labels;
+        bool marking = false; // the markers and their labels come after the curve
+        for (const auto& op : canvas_.Ops) {
+            marking = marking || op.rfind("ellipse", 0) == 0;
+            if (!marking && (op.rfind("move", 0) == 0 || op.rfind("line", 0) == 0))
+                curve.push_back(op.substr(0, op.find(" pen")));
+            if (op.rfind("text", 0) == 0)
+                labels.push_back(op.substr(op.find('\'')));
+        }
+        EXPECT_EQ(curve, expected);
+        EXPECT_EQ(canvas_.OpsOf("ellipse").size(), 7u);
+        EXPECT_EQ(labels,
+                  (std::vector<std::string>{"'1'", "'2'", "'4'", "'5'", "'8'", "'9'", "'10'"}));
+    }
+    serie_.SetXCache(nullptr);
+}
+
+TEST_F(SerieTest, AChannelOfTextsOnlyDrawsNoCurveNorMarker) {
+    AddTest({{"1", "2", "3"}, {"A", "B", "C"}});
+    y_.MarkerRecord().ShowMarkers = 1;
+    y_.See_funzionale = true;
+    y_.SplineRecord().Enabled = 1;
+    Draw();
+    EXPECT_TRUE(Lines(canvas_).empty());
+    EXPECT_TRUE(canvas_.OpsOf("ellipse").empty());
+}
+
+// The fit and the spline are those of the points that are numbers, as if the other rows were
+// not in the file.
+TEST_F(SerieTest, FitAndSplineOverRowsWithTextsAreThoseWithoutTheRows) {
+    const std::vector<std::vector<std::string>> with = {{"0", "1", "2", "3", "x", "5", "6"},
+                                                        {"1", "2.5", "n.d.", "10", "12", "", "37"}};
+    const std::vector<std::vector<std::string>> without = {{"0", "1", "3", "6"},
+                                                           {"1", "2.5", "10", "37"}};
+    SetLimits(y_, 0, 40, 5);
+    y_.See_line = false;
+    y_.Gradofunzionale = 2;
+    for (const bool spline : {false, true}) {
+        SCOPED_TRACE(spline ? "spline" : "fit");
+        y_.See_funzionale = !spline;
+        y_.SplineRecord().Enabled = spline ? 1 : 0;
+        std::vector<std::string> drawn[2];
+        for (int i = 0; i < 2; ++i) {
+            ResetData();
+            AddTest(i == 0 ? with : without);
+            Draw();
+            drawn[i] = canvas_.Ops;
+        }
+        EXPECT_GT(Lines(canvas_).size(), 100u);
+        EXPECT_EQ(drawn[0], drawn[1]);
+    }
+    // Directly: a point that is not a number counts as no point, also for the least count.
+    Begin();
+    const double nan = std::nan("");
+    std::vector<double> cx, cy;
+    const std::vector<double> x = {1, nan, 2, 3}, y = {1, 4, nan, nan};
+    EXPECT_FALSE(serie_.FitCurve(x, y, 50, cx, cy));
+    EXPECT_FALSE(serie_.SplineCurve(x, y, 50, cx, cy));
+}
+
 // ---- the filter ----
 
 struct FilterCase {
@@ -279,7 +362,9 @@ TEST_F(SerieTest, TheFilterKeepsTheSameRowsInTheXListAndInEveryYList) {
         {"numeric", 0, "2", "0.25", {"2.0", "2.25", "2.5", "1.75", "1.7"}, {0, 1, 3}},
         {"inclusive", 0, "5", "0.5", {"4.5", "5.5", "4.49", "5.51", "5"}, {0, 1, 4}},
         {"exact text", 1, "B7", "", {"B7", "b7", "B7 ", "B70", "7"}, {0}},
-        {"value no number", 0, "abc", "0.25", {"0.25", "-0.25", "0.3", "abc", "-0.26"}, {0, 1, 3}},
+        // A filter text that is no number is near no value, not even the field's own text.
+        {"value no number", 0, "abc", "0.25", {"0.25", "-0.25", "0.3", "abc", "-0.26"}, {0, 1}},
+        {"filter texts no number", 0, "0", "0.5", {"0", "n.d.", "", "0.4", "x"}, {0, 3}},
         {"tolerance no number", 0, "2", "x", {"2", "2.0", "2.01", "1", "2"}, {0, 1, 4}},
         {"short filter channel", 0, "1", "0", {"1", "1", "1"}, {0, 1, 2}},
     };

@@ -516,6 +516,32 @@ TEST_F(WPReportLayout, AutomaticWidthsFitTheWidestTextInsideTheInsets) {
     EXPECT_EQ(missing, (std::vector<std::string>{"    ", "    ", "    "}));
 }
 
+// A missed sample is printed as the bench wrote it, under a number or a time mask alike, and
+// the automatic width makes room for it as for any text.
+TEST_F(WPReportLayout, TextsThatAreNoNumbersArePrintedAsTheyAreAndWidenTheirColumn) {
+    const int t =
+        AddTest({{"1", "n.d. (sensore)", "", "2"}, {"n.d. (sensore)"}, {"", "n.d.", "60"}});
+    const int g = AddGroup();
+    AddColumn(g, t, 0);
+    AddColumn(g, t, 1).formato = "Stringa";
+    AddColumn(g, t, 2).formato = "[hh]:nn";
+    report.Paginate();
+    EXPECT_EQ(report.GetChannel(g, 0)->pwidth, report.GetChannel(g, 1)->pwidth);
+    const auto sheet = Sheet(0);
+    std::vector<std::string> numbers, times;
+    const int32_t timeX = 251 + 2 * report.GetChannel(g, 0)->pwidth + 10;
+    for (int32_t y : {1151, 1251, 1351, 1451}) {
+        for (const SheetText* tx : TextsAt(sheet, y)) {
+            if (tx->X == 251 + 10)
+                numbers.push_back(tx->Text);
+            if (tx->X == timeX)
+                times.push_back(tx->Text);
+        }
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"1.0", "n.d. (sensore)", "", "2.0"}));
+    EXPECT_EQ(times, (std::vector<std::string>{"", "n.d.", "00:01", "    "}));
+}
+
 struct TypeCase {
     const char* Tipo;
     std::vector<std::string> Values;
