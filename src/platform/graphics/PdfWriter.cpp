@@ -27,7 +27,8 @@ namespace vx {
 
 namespace {
 
-// Level 1 packs a sheet's content nearly as well as the default and in a third of the time.
+// Level 1 packs a sheet's content nearly as well as the default and in a third of the time;
+// every higher level made a report of twelve thousand sheets slower to print.
 constexpr int kContentLevel = 1;
 constexpr int kFontLevel = 6;
 
@@ -37,9 +38,14 @@ void AppendInt(std::string& s, int64_t v) {
     s.append(buffer, end);
 }
 
+// A number as AppendNumber writes it.
+double Rounded(double v) {
+    return std::round(v * 1000) / 1000;
+}
+
 // A number with at most three decimals, as short as it can be written.
 void AppendNumber(std::string& s, double v) {
-    const double r = std::round(v * 1000) / 1000;
+    const double r = Rounded(v);
     if (!std::isfinite(r)) {
         s += '0';
         return;
@@ -169,15 +175,26 @@ public:
     void Clear() {
         for (auto& band : bands_)
             band.clear();
+        entries_ = 0;
         all_ = false;
     }
     // Everything from now on counts as drawn over.
-    void AddAll() { all_ = true; }
+    void AddAll() {
+        all_ = true;
+        bands_.clear();
+        bands_.shrink_to_fit();
+    }
     void Add(double l, double t, double r, double b) {
         if (all_)
             return;
         const Box box = Normal(l, t, r, b);
         const auto [first, last] = Bands(box);
+        // A graph's page of a million markers is not worth its boxes.
+        entries_ += last - first + 1;
+        if (entries_ > kMaxEntries) {
+            AddAll();
+            return;
+        }
         if (bands_.size() <= last)
             bands_.resize(last + 1);
         for (size_t i = first; i <= last; ++i)
@@ -201,6 +218,7 @@ private:
     };
     static constexpr double kBand = 64;
     static constexpr size_t kMaxBand = 1023;
+    static constexpr size_t kMaxEntries = 100000;
     static Box Normal(double l, double t, double r, double b) {
         return {std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
     }
@@ -211,6 +229,7 @@ private:
     static std::pair<size_t, size_t> Bands(const Box& box) { return {Band(box.T), Band(box.B)}; }
 
     std::vector<std::vector<Box>> bands_;
+    size_t entries_ = 0;
     bool all_ = false;
 };
 
@@ -248,6 +267,12 @@ struct PdfWriter::Impl {
     uint64_t ContentStart = 0;
     double PageWidth = 0, PageHeight = 0;
     bool InText = false;
+    // The text matrix of the last text in this text object, as written.
+    struct TextLine {
+        bool Set = false;
+        double M[4] = {};
+        double X = 0, Y = 0;
+    } Line;
     GraphicsState State;
     std::vector<GraphicsState> Saved;
     DrawnArea Drawn;
@@ -764,6 +789,7 @@ void PdfWriter::Impl::Text(const MetaTextState& state, const TBrush& brush, int3
         if (!InText) {
             Content += "BT\n";
             InText = true;
+            Line.Set = false;
         }
         SetFill(ink);
         if (State.Font != f.Resource) {
@@ -774,12 +800,25 @@ void PdfWriter::Impl::Text(const MetaTextState& state, const TBrush& brush, int3
             Content += " Tf\n";
             State.Font = f.Resource;
         }
-        // Text space runs up; the frame runs down.
-        for (double v : {a, b, -c, -d}) {
-            AppendNumber(Content, v);
-            Content += ' ';
+        // Text space runs up; the frame runs down. A text in the frame of the one before at
+        // unit scale moves on from it, which packs far better than a whole matrix each time.
+        const double matrix[4] = {a, b, -c, -d};
+        const double x = Rounded(x0 + dx * a + baseline * c);
+        const double y = Rounded(y0 + dx * b + baseline * d);
+        if (Line.Set && std::equal(matrix, matrix + 4, Line.M) && b == 0 && c == 0 &&
+            std::fabs(a) == 1 && std::fabs(d) == 1) {
+            Point((x - Line.X) * a, (y - Line.Y) * -d, " Td\n(");
+        } else {
+            for (double v : matrix) {
+                AppendNumber(Content, v);
+                Content += ' ';
+            }
+            Point(x, y, " Tm\n(");
+            std::copy(matrix, matrix + 4, Line.M);
+            Line.Set = true;
         }
-        Point(x0 + dx * a + baseline * c, y0 + dx * b + baseline * d, " Tm\n(");
+        Line.X = x;
+        Line.Y = y;
         for (char ch : s) {
             if (ch == '(' || ch == ')' || ch == '\\')
                 Content += '\\';
