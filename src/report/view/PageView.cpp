@@ -115,9 +115,9 @@ QRectF TPageView::PrintableRect() const {
 }
 
 bool TPageView::PictureCurrent(const std::vector<std::pair<TMetaobj*, QRect>>& drawn) {
-    if (picture_.isNull() || picturePage_ != page_ || picture_.size() != size() ||
-        picturePrintable_ != PrintableRect() || pictureObjects_ != drawn ||
-        pictureBackground_ != background_.Of(page_->Background()) ||
+    if (picture_.isNull() || picturePage_ != page_ ||
+        picture_.size() != size() * devicePixelRatioF() || picturePrintable_ != PrintableRect() ||
+        pictureObjects_ != drawn || pictureBackground_ != background_.Of(page_->Background()) ||
         pictureFrame_ != frame_.Of(page_->MarginFrame()))
         return false;
     return std::all_of(drawn.begin(), drawn.end(), [&](const auto& entry) {
@@ -130,7 +130,10 @@ void TPageView::ComposePicture(const std::vector<std::pair<TMetaobj*, QRect>>& d
         return std::none_of(drawn.begin(), drawn.end(),
                             [&](const auto& d) { return d.first == entry.first; });
     });
-    picture_ = QImage(size(), QImage::Format_RGB32);
+    // At the screen's own pixels, so that the page's lines and texts stay sharp.
+    const qreal ratio = devicePixelRatioF();
+    picture_ = QImage(size() * ratio, QImage::Format_RGB32);
+    picture_.setDevicePixelRatio(ratio);
     picture_.fill(Qt::white);
     QPainter painter(&picture_);
     picturePage_ = page_;
