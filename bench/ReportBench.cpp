@@ -28,13 +28,13 @@
 #include "report/WPPage.h"
 #include "report/wpreport.h"
 
+#include "BenchData.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <charconv>
-#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -64,42 +64,6 @@ void ResetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// A test file as the test reader takes it: the demo test's header rows, then 16 channels.
-void WriteMillionRowTest(const std::string& path) {
-    std::ifstream bench(SamplesFolder() + "Prove/Bench_01.txt", std::ios::binary);
-    std::string line;
-    std::string out;
-    for (int i = 0; i < 4 && std::getline(bench, line); ++i)
-        out += line + "\n";
-    std::string names, units, dashes;
-    for (int c = 0; c < kChannels; ++c) {
-        const char* sep = c + 1 < kChannels ? "\t" : "\r\n";
-        names += "Canale" + std::to_string(c) + sep;
-        units += std::string(c % 2 ? "N" : "mm") + sep;
-        dashes += std::string("----") + sep;
-    }
-    out += names + units + dashes;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    std::fwrite(out.data(), 1, out.size(), file);
-    std::mt19937 random(5);
-    std::uniform_int_distribution<int> value(0, 999999);
-    char row[kChannels * 16];
-    for (int r = 0; r < kRows; ++r) {
-        char* p = row;
-        for (int c = 0; c < kChannels; ++c) {
-            const int v = value(random);
-            p = std::to_chars(p, row + sizeof(row), v / 100).ptr;
-            *p++ = '.';
-            *p++ = char('0' + v / 10 % 10);
-            *p++ = char('0' + v % 10);
-            *p++ = c + 1 < kChannels ? '\t' : '\r';
-        }
-        *p++ = '\n';
-        std::fwrite(row, 1, size_t(p - row), file);
-    }
-    std::fclose(file);
-}
-
 struct Demo {
     Demo() {
         base = vx::IncludeTrailingPathDelimiter(dir.path().toStdString());
@@ -115,7 +79,7 @@ struct Demo {
             std::vector<std::shared_ptr<vx::PrinterDevice>>{
                 std::make_shared<vx::PdfPrinter>([this] { return pdf; })}));
         vx::MakeDemo(base);
-        WriteMillionRowTest(test);
+        vx::bench::WriteMillionRowTest(test, SamplesFolder() + "Prove/Bench_01.txt");
     }
     QTemporaryDir dir;
     std::string base, test, project, pdf, document;
