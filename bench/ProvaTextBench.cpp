@@ -1,9 +1,11 @@
-// Import of long acquisitions: test files of a million rows and sixteen channels of numeric
-// texts. Two layouts: the varied texts shared with the other benchmarks, and a logger's plain
-// "%.4f" values in -1000..1000 with CR LF and five lines before the values, read both by the
-// plain import and through a load model. Reports the throughput in file bytes and the memory
-// the import needs: the peak of the process while it runs, its minor page faults and what the
-// loaded test holds.
+// Import of long acquisitions: test files of sixteen channels of numeric texts, a million rows
+// unless the benchmark's argument gives the rows. Two layouts: the varied texts shared with the
+// other benchmarks, and a logger's plain "%.4f" values in -1000..1000 with CR LF and five lines
+// before the values, read both by the plain import and through a load model. Reports the
+// throughput in file bytes, the time per row and the memory the import needs: the peak of the
+// process while it runs, its minor page faults and what the loaded test holds. The floor beside
+// the import reads the same bytes in one thread and turns every value into a double, nothing
+// more: the least any import of the file costs.
 
 #include "data/Databuff.h"
 #include "data/Modellocaricamento.h"
@@ -17,18 +19,22 @@
 
 #include <sys/resource.h>
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kRows = 1'000'000;
 constexpr int kChannels = 16;
-constexpr int64_t kValues = int64_t{kRows} * kChannels;
 
 // Written once, in pieces, so that the generator's memory stays out of the figures. The
 // header gets the start of the file, the value gets the random source and its channel.
@@ -37,12 +43,12 @@ public:
     using Header = std::function<std::string()>;
     using Value = std::function<void(std::string&, std::mt19937&, int)>;
 
-    BenchFile(const char* name, const Header& header, const Value& value)
-        : path_(std::filesystem::temp_directory_path() / name) {
+    BenchFile(const std::string& name, int rows, const Header& header, const Value& value)
+        : path_(std::filesystem::temp_directory_path() / name), rows_(rows) {
         std::ofstream file(path_, std::ios::binary | std::ios::trunc);
         std::string piece = header();
         std::mt19937 random(42);
-        for (int r = 0; r < kRows; ++r) {
+        for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < kChannels; ++c) {
                 value(piece, random, c);
                 piece += c + 1 < kChannels ? "\t" : "\r\n";
@@ -60,9 +66,11 @@ public:
 
     std::string Path() const { return path_.string(); }
     int64_t Size() const { return static_cast<int64_t>(std::filesystem::file_size(path_)); }
+    int Rows() const { return rows_; }
 
 private:
     std::filesystem::path path_;
+    int rows_;
 };
 
 std::string Row(const std::function<std::string(int)>& cell) {
@@ -72,10 +80,14 @@ std::string Row(const std::function<std::string(int)>& cell) {
     return row;
 }
 
-// Names on line 2, values from line 5.
-const BenchFile& VariedFile() {
-    static const BenchFile file(
-        "vx_provatext_bench.txt",
+// Names on line 2, values from line 5; one file for each row count, the last one kept.
+const BenchFile& VariedFile(int rows = kRows) {
+    static std::unique_ptr<BenchFile> file;
+    if (file && file->Rows() == rows)
+        return *file;
+    file.reset();
+    file = std::make_unique<BenchFile>(
+        "vx_provatext_bench.txt", rows,
         [] {
             return "Bench\tline\r\n" + Row([](int c) { return "Channel " + std::to_string(c); }) +
                    Row([](int c) { return std::string(c % 2 ? "bar" : "rpm"); }) + "\r\n";
@@ -83,7 +95,7 @@ const BenchFile& VariedFile() {
         [](std::string& out, std::mt19937& random, int) {
             out += vx::bench::RandomValueText(random);
         });
-    return file;
+    return *file;
 }
 
 // Two header rows, names on line 3, units, a line passed over, values from line 6.
@@ -91,7 +103,7 @@ constexpr int32_t kLoggerNamesRow = 3;
 
 const BenchFile& LoggerFile() {
     static const BenchFile file(
-        "vx_provatext_logger.txt",
+        "vx_provatext_logger.txt", kRows,
         [] {
             return std::string("Acquisition\t2026-12-10 08:00:00\r\n"
                                "Bench\tB7\tOperator\tRossi\r\n") +
@@ -163,8 +175,8 @@ void MeasureImports(benchmark::State& state, const BenchFile& file,
                 break;
             }
             const vx::TdataProva& test = buffer.GetProva(0);
-            if (test.RowIndex.Count() != kRows || test.ChannelCount() != kChannels ||
-                test.GetChannel(kChannels - 1).Count() != kRows)
+            if (test.RowIndex.Count() != file.Rows() || test.ChannelCount() != kChannels ||
+                test.GetChannel(kChannels - 1).Count() != file.Rows())
                 state.SkipWithError("the file was not read whole");
             held = test.RowIndex.MemoryUsage();
             for (int c = 0; c < test.VectorCount(); ++c)
@@ -182,16 +194,87 @@ void MeasureImports(benchmark::State& state, const BenchFile& file,
     state.counters["peak_above_start_MiB"] = static_cast<double>(peakAbove) / kMiB;
     state.counters["minor_faults"] = static_cast<double>(faults);
     state.counters["held_MiB"] = static_cast<double>(held) / kMiB;
-    state.counters["held_bytes_per_value"] = static_cast<double>(held) / kValues;
+    state.counters["held_bytes_per_value"] =
+        static_cast<double>(held) / (static_cast<double>(file.Rows()) * kChannels);
+    state.counters["ns_per_row"] = benchmark::Counter(
+        static_cast<double>(file.Rows()) * 1e-9,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_LoadProvaText(benchmark::State& state) {
-    const BenchFile& file = VariedFile();
+void BM_LoadProvaText(benchmark::State& state, int rows) {
+    const BenchFile& file = VariedFile(rows);
     PrepareSettings(2);
     MeasureImports(state, file,
                    [&](vx::TDatabuffer& buffer) { vx::LoadProvaText(buffer, file.Path()); });
 }
-BENCHMARK(BM_LoadProvaText)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor of the import above: the file read in pieces by one thread, each line split at
+// its tabs and every value after the header turned into a double by std::from_chars.
+void BM_ReadAndParseFloor(benchmark::State& state, int rows) {
+    const BenchFile& file = VariedFile(rows);
+    int64_t values = 0;
+    for (auto _ : state) {
+        std::FILE* in = std::fopen(file.Path().c_str(), "rb");
+        std::vector<char> piece(1 << 20);
+        std::string rest;
+        double sum = 0;
+        int64_t line = 0;
+        values = 0;
+        auto parse = [&](const char* p, const char* end) {
+            if (++line < 5)
+                return;
+            while (p < end) {
+                double v = 0;
+                const auto r = std::from_chars(p, end, v);
+                sum += v;
+                ++values;
+                p = r.ptr;
+                while (p < end && (*p == '\t' || *p == '\r'))
+                    ++p;
+            }
+        };
+        for (size_t n; (n = std::fread(piece.data(), 1, piece.size(), in)) > 0;) {
+            const char* p = piece.data();
+            const char* const end = p + n;
+            for (const char* eol;
+                 (eol = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p))));
+                 p = eol + 1) {
+                if (rest.empty()) {
+                    parse(p, eol);
+                } else {
+                    rest.append(p, eol);
+                    parse(rest.data(), rest.data() + rest.size());
+                    rest.clear();
+                }
+            }
+            rest.append(p, end);
+        }
+        parse(rest.data(), rest.data() + rest.size());
+        std::fclose(in);
+        benchmark::DoNotOptimize(sum);
+    }
+    if (values != int64_t{file.Rows()} * kChannels)
+        state.SkipWithError("not every value was read");
+    state.SetBytesProcessed(state.iterations() * file.Size());
+    state.counters["ns_per_row"] = benchmark::Counter(
+        static_cast<double>(file.Rows()) * 1e-9,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Each row count, the import then its floor, so that their ratios come from one run.
+const bool registered = [] {
+    for (int rows : {10'000, 100'000, 1'000'000, 4'000'000}) {
+        const std::string arg = "/rows:" + std::to_string(rows);
+        benchmark::RegisterBenchmark(("BM_LoadProvaText" + arg).c_str(), BM_LoadProvaText, rows)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("BM_ReadAndParseFloor" + arg).c_str(), BM_ReadAndParseFloor,
+                                     rows)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    return true;
+}();
 
 void BM_LoadProvaTextLogger(benchmark::State& state) {
     const BenchFile& file = LoggerFile();

@@ -1,6 +1,7 @@
 // A whole remote PDF job as a client program sees it: the request over a loopback socket to
 // the running program, until the complete file lies at the target. The demo's base folder,
-// test and project, printed by "Vornix PDF".
+// test and project, printed by "Vornix PDF"; then the same project on a test of a million rows
+// of 16 channels (its peer without any window is in ReportBench).
 
 #include "app/Demo.h"
 #include "app/Main.h"
@@ -14,6 +15,8 @@
 #include "platform/ui/Form.h"
 #include "support/TcpTestClient.h"
 
+#include "BenchData.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,15 +34,20 @@
 namespace {
 
 // The program on a copy of the demo with its command server listening, and one PDF job at a
-// time asked of it as a client would.
+// time asked of it as a client would. The test is named by its file in the base folder's Prove
+// folder; `make`, when given, writes it there.
 class TDemoServer {
 public:
-    TDemoServer() {
+    explicit TDemoServer(std::string test = "Bench_01.txt",
+                         const std::function<void(const std::string& path)>& make = nullptr)
+        : test_(std::move(test)) {
         base_ = dir_.path().toStdString() + "/";
         std::filesystem::copy(VX_SOURCE_DIR "/samples", base_,
                               std::filesystem::copy_options::recursive);
         vx::BasePath = base_;
         vx::MakeDemo(base_);
+        if (make)
+            make(base_ + "Prove/" + test_);
         port_ = vx::test::FreePort();
         vx::ImpostazioniRec.SetTcpPort(port_);
         vx::ImpostazioniRec.SetTcpServerActive(true);
@@ -49,7 +58,7 @@ public:
         main_ = vx::CreateForm<vx::TMainForm>();
     }
     ~TDemoServer() {
-        vx::WaitUntil([&] { return !vx::TTcpJobs::Of(*main_).Busy(); }, 60000);
+        vx::WaitUntil([&] { return !vx::TTcpJobs::Of(*main_).Busy(); }, 300000);
         delete main_;
         vx::FreeSTRGlobData();
     }
@@ -58,24 +67,27 @@ public:
 
     bool Listening() const { return vx::TTcpJobs::Of(*main_).TCPServer1.Active(); }
 
-    // "" when the PDF lies at its target, else why not.
-    std::string Pdf(int n) {
-        const std::string target = base_ + "out/" + std::to_string(n) + ".pdf";
+    // "" when the PDF lay at its target within limitMs, else why not. The PDF is removed
+    // afterwards unless kept: ten thousand PDFs would fill a small disk for nothing.
+    std::string Pdf(int n, int limitMs = 60000, bool keep = false) {
+        const std::string target = Target(n);
         vx::test::Client client(port_);
-        client.Send(std::string("PDF\x02") + base_ + "Prove/Bench_01.txt\x02" + target + "\x02" +
+        client.Send(std::string("PDF\x02") + base_ + "Prove/" + test_ + "\x02" + target + "\x02" +
                     base_ + "Configurazioni/Demo.CPF\x02\x03");
         if (client.Receive() != "PDF\x02"
                                 "1\x03\r\n")
             return "the request was refused";
-        if (!vx::WaitUntil([&] { return vx::FileExists(target); }, 60000))
-            return "no PDF within a minute";
-        // Ten thousand PDFs would fill a small disk for nothing.
-        vx::DeleteFile(target);
+        if (!vx::WaitUntil([&] { return vx::FileExists(target); }, limitMs))
+            return "no PDF in time";
+        if (!keep)
+            vx::DeleteFile(target);
         return "";
     }
+    std::string Target(int n) const { return base_ + "out/" + std::to_string(n) + ".pdf"; }
 
 private:
     QTemporaryDir dir_;
+    std::string test_;
     std::string base_;
     int port_ = 0;
     vx::TMainForm* main_ = nullptr;
@@ -100,6 +112,25 @@ BENCHMARK(BM_RemotePdfOfTheDemo)
     ->Iterations(5)
     ->Repetitions(3)
     ->UseRealTime();
+
+void BM_RemotePdfOfAMillionRows(benchmark::State& state) {
+    TDemoServer server("Million.txt", [](const std::string& path) {
+        vx::bench::WriteMillionRowTest(path, VX_SOURCE_DIR "/samples/Prove/Bench_01.txt");
+    });
+    if (!server.Listening()) {
+        state.SkipWithError("the command server does not listen");
+        return;
+    }
+    int n = 0;
+    for (auto _ : state) {
+        if (const std::string why = server.Pdf(++n, 300000, true); !why.empty()) {
+            state.SkipWithError(why.c_str());
+            return;
+        }
+    }
+    state.counters["pdf_MB"] = double(std::filesystem::file_size(server.Target(n))) / 1e6;
+}
+BENCHMARK(BM_RemotePdfOfAMillionRows)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // Resident memory in MB, as the system counts it.
 double ResidentMb() {

@@ -1,19 +1,22 @@
 // Table reports on "Vornix PDF". One sheet of the demo's table (four columns, grid on, about
 // 80 rows) composed from what pagination recorded, and written into a PDF. Then the demo
 // project (as MakeDemo writes it) on a generated test of 1,000,000 rows of 16 channels: the
-// document made and printed whole to "Vornix PDF", as a remote PDF job does; and the saved
-// document of that test opened with its table page shown. These two report the peak resident
-// memory of their run ("peak_MB"): run one benchmark per process for that figure, e.g.
-// --benchmark_filter=ToPdf.
+// document made and printed whole to "Vornix PDF", as a remote PDF job does; its peer, the
+// same job in a document without any window; the saved document of that test opened with its
+// table page shown; and its peer, the import of the test file alone. These report the peak
+// resident memory of their run ("peak_MB"): run one benchmark per process for that figure,
+// e.g. --benchmark_filter=ToPdf.
 #include "app/Demo.h"
 #include "data/Databuff.h"
 #include "data/Settings.h"
+#include "document/Docmaster.h"
 #include "document/Document.h"
 #include "document/DocumentFiles.h"
 #include "localisation/Strglobmod.h"
 #include "platform/graphics/EnginePaint.h"
 #include "platform/graphics/MetafileData.h"
 #include "platform/graphics/PdfPrinter.h"
+#include "platform/graphics/Printer.h"
 #include "platform/graphics/TextMetrics.h"
 #include "platform/runtime/FormatSettings.h"
 #include "platform/runtime/Paths.h"
@@ -25,13 +28,13 @@
 #include "report/WPPage.h"
 #include "report/wpreport.h"
 
+#include "BenchData.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <charconv>
-#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -61,42 +64,6 @@ void ResetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// A test file as the test reader takes it: the demo test's header rows, then 16 channels.
-void WriteMillionRowTest(const std::string& path) {
-    std::ifstream bench(SamplesFolder() + "Prove/Bench_01.txt", std::ios::binary);
-    std::string line;
-    std::string out;
-    for (int i = 0; i < 4 && std::getline(bench, line); ++i)
-        out += line + "\n";
-    std::string names, units, dashes;
-    for (int c = 0; c < kChannels; ++c) {
-        const char* sep = c + 1 < kChannels ? "\t" : "\r\n";
-        names += "Canale" + std::to_string(c) + sep;
-        units += std::string(c % 2 ? "N" : "mm") + sep;
-        dashes += std::string("----") + sep;
-    }
-    out += names + units + dashes;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    std::fwrite(out.data(), 1, out.size(), file);
-    std::mt19937 random(5);
-    std::uniform_int_distribution<int> value(0, 999999);
-    char row[kChannels * 16];
-    for (int r = 0; r < kRows; ++r) {
-        char* p = row;
-        for (int c = 0; c < kChannels; ++c) {
-            const int v = value(random);
-            p = std::to_chars(p, row + sizeof(row), v / 100).ptr;
-            *p++ = '.';
-            *p++ = char('0' + v / 10 % 10);
-            *p++ = char('0' + v % 10);
-            *p++ = c + 1 < kChannels ? '\t' : '\r';
-        }
-        *p++ = '\n';
-        std::fwrite(row, 1, size_t(p - row), file);
-    }
-    std::fclose(file);
-}
-
 struct Demo {
     Demo() {
         base = vx::IncludeTrailingPathDelimiter(dir.path().toStdString());
@@ -112,7 +79,7 @@ struct Demo {
             std::vector<std::shared_ptr<vx::PrinterDevice>>{
                 std::make_shared<vx::PdfPrinter>([this] { return pdf; })}));
         vx::MakeDemo(base);
-        WriteMillionRowTest(test);
+        vx::bench::WriteMillionRowTest(test, SamplesFolder() + "Prove/Bench_01.txt");
     }
     QTemporaryDir dir;
     std::string base, test, project, pdf, document;
@@ -224,6 +191,45 @@ void BM_DemoProjectOnAMillionRowsToPdf(benchmark::State& state) {
     state.counters["pdf_MB"] = double(QFileInfo(QString::fromStdString(demo.pdf)).size()) / 1e6;
 }
 
+// The job above without a window: the pages of a document master laid out for the printer one
+// after the other, then their sheets printed in one job.
+void BM_DemoProjectOnAMillionRowsToPdfWithoutWindow(benchmark::State& state) {
+    Demo& demo = TheDemo();
+    size_t sheets = 0;
+    for (auto _ : state) {
+        ResetPeak();
+        vx::TDocmaster master;
+        vx::TStringList files;
+        files.Add(demo.test);
+        master.LoadProject(demo.project, files);
+        vx::TDocBox& box = *master.DocBox();
+        std::vector<vx::TPageSheet> list;
+        for (int i = 0; i < box.PageCount(); ++i) {
+            box.ShowPage(i);
+            vx::TWPPage* page = box.GetPage(i);
+            vx::WaitUntil([&] { return !page->Busy() && !vx::PaintPending(*page); }, 300000);
+            box.ListPageSheets(i, list);
+        }
+        vx::PrinterDevice& printer = vx::Printer();
+        vx::TPrintBatch batch(printer);
+        printer.BeginDoc();
+        for (size_t j = 0; j < list.size(); ++j) {
+            if (j > 0)
+                printer.NewPage();
+            const vx::Metafile picture = box.ComposePageSheet(list[j]);
+            list[j].Picture.Clear();
+            printer.Canvas().Draw(-printer.GetDeviceCaps(vx::PHYSICALOFFSETX),
+                                  -printer.GetDeviceCaps(vx::PHYSICALOFFSETY), picture);
+        }
+        printer.EndDoc();
+        batch.Close();
+        sheets = list.size();
+        state.counters["peak_MB"] = PeakMegabytes();
+    }
+    state.counters["sheets"] = double(sheets);
+    state.counters["pdf_MB"] = double(QFileInfo(QString::fromStdString(demo.pdf)).size()) / 1e6;
+}
+
 void BM_OpenTheSavedDocumentAndShowItsTable(benchmark::State& state) {
     Demo& demo = TheDemo();
     if (!QFileInfo::exists(QString::fromStdString(demo.document))) {
@@ -260,12 +266,27 @@ void BM_OpenTheSavedDocumentAndShowItsTable(benchmark::State& state) {
     state.counters["sheets"] = sheets;
 }
 
+// The test of the two jobs above read as a document reads it, and nothing else.
+void BM_ImportTheMillionRowTest(benchmark::State& state) {
+    Demo& demo = TheDemo();
+    for (auto _ : state) {
+        ResetPeak();
+        vx::TDatabuffer buffer;
+        if (!vx::ReadTestFile(buffer, demo.test, {}) ||
+            buffer.GetProva(0).GetChannel(kChannels - 1).Count() != kRows)
+            state.SkipWithError("the test was not read whole");
+        state.counters["peak_MB"] = PeakMegabytes();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_ComposeTableSheet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableSheetToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DemoProjectOnAMillionRowsToPdf)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_DemoProjectOnAMillionRowsToPdfWithoutWindow)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_OpenTheSavedDocumentAndShowItsTable)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ImportTheMillionRowTest)->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

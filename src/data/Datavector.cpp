@@ -292,9 +292,9 @@ void Tdatavector::SetCount(int n) {
 // costs nothing and spares a regrowth when the rest of a file runs a little longer.
 void Tdatavector::Reserve(int rows, size_t textBytes) {
     const auto count = static_cast<size_t>(std::max(rows, 0));
-    rows_.Reserve(count + count / 8, count);
+    rows_.Reserve(count + count / 8);
     const size_t bytes = textBytes + count;
-    arena_.Reserve(bytes + bytes / 8, bytes);
+    arena_.Reserve(bytes + bytes / 8);
 }
 
 void Tdatavector::ShrinkToFit() {

@@ -2,9 +2,8 @@
 
 // Growable arrays of plain values for the channel stores. A channel of a long acquisition
 // holds megabytes: such an array lives in its own anonymous mapping, grows by moving its pages
-// rather than copying them, is backed by huge pages over the part it is expected to fill (a
-// fault per 2 MiB instead of per 4 KiB) and gives its unused tail back exactly. Small arrays
-// stay on the heap.
+// rather than copying them and gives its unused tail back exactly. Small arrays stay on the
+// heap.
 
 #include <cstddef>
 #include <cstring>
@@ -31,9 +30,8 @@ public:
     char* Data() const { return data_; }
     size_t Capacity() const { return capacity_; }
 
-    // Room for at least `bytes`, the first `keep` bytes kept; `expected` is how much of it
-    // the owner expects to fill. Raises std::bad_alloc.
-    void Grow(size_t bytes, size_t keep, size_t expected);
+    // Room for at least `bytes`, the first `keep` bytes kept. Raises std::bad_alloc.
+    void Grow(size_t bytes, size_t keep);
     // Gives back what lies beyond `bytes`.
     void Shrink(size_t bytes);
     void Release();
@@ -41,18 +39,12 @@ public:
         std::swap(data_, other.data_);
         std::swap(capacity_, other.capacity_);
         std::swap(mapped_, other.mapped_);
-        std::swap(hugeEnd_, other.hugeEnd_);
     }
 
 private:
-    // Advises a fresh mapping; gives where its huge pages end.
-    static size_t Advise(char* data, size_t capacity, size_t expected);
-
     char* data_ = nullptr;
     size_t capacity_ = 0;
     bool mapped_ = false;
-    // A mapping is advised in two parts, huge pages below this offset and plain ones above.
-    size_t hugeEnd_ = 0;
 };
 
 template <class T>
@@ -77,12 +69,11 @@ public:
     T& operator[](size_t i) { return Data()[i]; }
     const T& operator[](size_t i) const { return Data()[i]; }
 
-    // Room for `count` elements in all, of which about `expected` will be filled.
-    void Reserve(size_t count, size_t expected) {
+    // Room for `count` elements in all.
+    void Reserve(size_t count) {
         if (count > Capacity())
-            block_.Grow(Bytes(count), size_ * sizeof(T), Bytes(expected));
+            block_.Grow(Bytes(count), size_ * sizeof(T));
     }
-    void Reserve(size_t count) { Reserve(count, count); }
     // `n` new elements at the end, not initialised; the pointer lives until the next growth.
     T* Extend(size_t n) {
         if (Capacity() - size_ < n)
@@ -120,7 +111,7 @@ private:
     void GrowFor(size_t n) {
         const size_t doubled = Capacity() < 16 ? 16 : Capacity() * 2;
         const size_t count = n > doubled - size_ ? size_ + n : doubled;
-        block_.Grow(Bytes(count), size_ * sizeof(T), Bytes(count));
+        block_.Grow(Bytes(count), size_ * sizeof(T));
     }
 
     TPagedBlock block_;

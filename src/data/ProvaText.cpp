@@ -9,12 +9,15 @@
 #include "platform/runtime/UiServices.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cstring>
 #include <exception>
 #include <limits>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace vx {
@@ -172,6 +175,35 @@ private:
     int64_t reported_ = 0;
 };
 
+// The extents of the channels, each found by its own scan of its texts. A long acquisition
+// holds hundreds of megabytes of them: the channels are scanned side by side, each by one
+// worker, the calling thread among them; nothing else runs meanwhile.
+void RecomputeChannels(TdataProva& test) {
+    const int count = test.VectorCount();
+    constexpr int64_t kRowsWorthAWorker = 65536;
+    const unsigned cores = std::thread::hardware_concurrency();
+    const int workers = static_cast<int>(std::min<unsigned>(cores == 0 ? 1 : cores, 4));
+    if (count < 2 || workers < 2 || test.RowIndex.Count() < kRowsWorthAWorker) {
+        test.UpdateMinMax();
+        return;
+    }
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int c = next++; c < count; c = next++)
+            test.GetChannel(c).RecomputeMinMax();
+    };
+    std::vector<std::thread> helpers;
+    try {
+        for (int i = 1; i < workers; ++i)
+            helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Without more threads the calling one scans what is left.
+    }
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
 class BusyCursor {
 public:
     BusyCursor() { Ui().SetBusyCursor(true); }
@@ -259,7 +291,7 @@ void ReadProvaText(const TProvaProgress& progress, TCellPos namesPos, TCellPos u
         // A file that cannot be opened or read keeps what was read; the test is finished
         // below all the same.
     }
-    test.UpdateMinMax();
+    RecomputeChannels(test);
     test.RowIndex.ShrinkToFit();
     for (int c = 0; c < test.VectorCount(); ++c)
         test.GetChannel(c).ShrinkToFit();

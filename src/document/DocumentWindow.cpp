@@ -1015,6 +1015,9 @@ void TDocForm::PrintPages(int from, int to) {
         return;
 
     WorkScope work([this] { BeginWork(); }, [this] { EndWork(); });
+    // The pages turn and compose for the printer on the way: the view shows them once printing
+    // has ended, not at each step.
+    const TEngineWork printing;
     // Report sheets are composed one at a time as they go to the printer.
     std::vector<TPageSheet> sheets;
     ShowProgress(Text("IDS_2"), to - from);

@@ -30,27 +30,26 @@ void FillTo(TPagedArray<uint32_t>& a, size_t n) {
 }
 
 TEST(PagedArrayTest, GrowthKeepsEveryElementOnTheHeapAndInMappings) {
-    // Sizes in bytes that cross from the heap into a mapping, and from a mapping advised in a
-    // huge and a plain part into a larger one.
+    // Sizes in bytes that cross from the heap into a mapping, and from a mapping into a
+    // larger one.
     struct Case {
         size_t reserveBytes; // 0: grown by appending alone
-        size_t expectedBytes;
         size_t finalBytes;
     } const cases[] = {
-        {0, 0, 8000},
-        {0, 0, 300 * 1024},
-        {0, 0, 9 * kMiB},
-        {3 * kMiB, 3 * kMiB, 3 * kMiB},
-        {3 * kMiB, 2 * kMiB + kMiB / 2, 7 * kMiB + 12},
-        {5 * kMiB, kMiB, 5 * kMiB + 4},
-        {512 * 1024, 512 * 1024, 6 * kMiB},
+        {0, 8000},
+        {0, 300 * 1024},
+        {0, 9 * kMiB},
+        {3 * kMiB, 3 * kMiB},
+        {3 * kMiB, 7 * kMiB + 12},
+        {5 * kMiB, 5 * kMiB + 4},
+        {512 * 1024, 6 * kMiB},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.reserveBytes << " " << c.finalBytes);
         TPagedArray<uint32_t> a;
         FillTo(a, 1000);
         if (c.reserveBytes > 0) {
-            a.Reserve(c.reserveBytes / 4, c.expectedBytes / 4);
+            a.Reserve(c.reserveBytes / 4);
             EXPECT_GE(a.Capacity(), c.reserveBytes / 4);
         }
         FillTo(a, c.finalBytes / 4);

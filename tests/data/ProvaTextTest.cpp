@@ -334,6 +334,36 @@ TEST_F(ProvaTextTest, RowsThatGrowWiderThanTheFirstRows) {
     EXPECT_EQ(test.GetChannel(0).Min(), 0);
 }
 
+// A long file's channels find their extents side by side: each as its own scan finds it, a
+// channel with a text that is no number as well.
+TEST_F(ProvaTextTest, ExtentsOfTheChannelsOfALongFile) {
+    ImpostazioniRec.SetNamesRow(1);
+    std::string file = "a\tb\tc\td\r\nu\tu\tu\tu\r\n-\r\n";
+    constexpr int kRows = 100000;
+    for (int r = 0; r < kRows; ++r) {
+        file += std::to_string(r) + "\t" + std::to_string(-r) + ".5\t" +
+                (r == 70000 ? std::string("x") : std::to_string(r % 7)) + "\t" +
+                std::to_string(r % 1000) + ",25\r\n";
+    }
+    TDatabuffer buffer;
+    Load(buffer, file);
+    ASSERT_EQ(buffer.ProvaCount(), 1);
+    TdataProva& test = buffer.GetProva(0);
+    ASSERT_EQ(test.ChannelCount(), 4);
+    ASSERT_EQ(test.GetChannel(3).Count(), kRows);
+    std::vector<std::pair<double, double>> expected;
+    for (int c = 0; c < test.VectorCount(); ++c) {
+        Tdatavector copy;
+        copy.Assign(test.GetChannel(c));
+        expected.emplace_back(copy.Min(), copy.Max());
+    }
+    EXPECT_EQ(expected[0], std::make_pair(0.0, kRows - 1.0));
+    EXPECT_EQ(expected[1], std::make_pair(-(kRows - 1) - 0.5, 0.5));
+    for (int c = 0; c < test.VectorCount(); ++c)
+        EXPECT_EQ(std::make_pair(test.GetChannel(c).Min(), test.GetChannel(c).Max()), expected[c])
+            << c;
+}
+
 TEST_F(ProvaTextTest, LinesLongerThanTheReadChunk) {
     // Lines of several megabytes, and a CR LF that straddles the reader's 1 MiB chunks.
     ImpostazioniRec.SetNamesRow(1);

@@ -337,6 +337,38 @@ TEST_F(DocumentWindowTest, PrintPagesSplitsJobsAtOrientationChanges) {
     EXPECT_EQ(Virtual().Jobs()[0].Pages.size(), 1u);
 }
 
+// The window shows its page as it was while the sheets go to the printer, composed for the
+// screen once at the end if at all; a hidden window's picture is never composed, while its
+// pages still lay themselves out and print.
+TEST_F(DocumentWindowTest, PrintingComposesThePageOnScreenAtMostOnce) {
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        TDocForm* form = NewWindow();
+        AddPage(form, 1, "R");
+        TWPPage* page = form->DocBox->GetCurrentPage();
+        FillReport(page, 480);
+        if (shown)
+            form->show();
+        form->InvalidatePage();
+        WaitUntil([&] { return !page->Busy() && !PaintPending(*page); }, 5000);
+        ProcessMessages();
+        const int sheets = page->Report()->PageCount();
+        ASSERT_GE(sheets, 5);
+        const TPageView& view = *form->BoxView->PageView();
+        const int before = view.RenderCount();
+        EXPECT_EQ(before > 0, shown);
+        Virtual().ClearJobs();
+        form->PrintPages(0, 0);
+        ProcessMessages();
+        size_t printed = 0;
+        for (const auto& job : Virtual().Jobs())
+            printed += job.Pages.size();
+        EXPECT_EQ(printed, 1u + static_cast<size_t>(sheets));
+        EXPECT_LE(view.RenderCount() - before, shown ? 1 : 0);
+        forms.clear();
+    }
+}
+
 TEST_F(DocumentWindowTest, PagesWithoutSheetsPrintOneBlankSheet) {
     TDocForm* form = NewWindow();
     AddPage(form, 2, "PRO");

@@ -13,8 +13,11 @@
 #include <QSaveFile>
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -199,6 +202,111 @@ TEST(PdfWriterTest, AReaderDrawsThePageAsThePainterDoes) {
     }
     EXPECT_LT(Unmatched(painted, read, 2), 0.03);
     EXPECT_LT(Unmatched(read, painted, 2), 0.03);
+}
+
+// The drawing operators of the first page, unpacked.
+std::string FirstPageContent(const std::string& pdf) {
+    const size_t start = pdf.find(">>\nstream\n") + 10;
+    const std::string packed = pdf.substr(start, pdf.find("\nendstream", start) - start);
+    z_stream z{};
+    inflateInit(&z);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    z.avail_in = static_cast<uInt>(packed.size());
+    std::string content;
+    char out[4096];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(out);
+        z.avail_out = sizeof out;
+        status = inflate(&z, Z_NO_FLUSH);
+        content.append(out, sizeof out - z.avail_out);
+    }
+    inflateEnd(&z);
+    EXPECT_EQ(status, Z_STREAM_END);
+    return content;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// A page starts white: a white fill over paper nothing was drawn on yet is left out, one over
+// something drawn before stays, and so does every fill of another colour.
+TEST(PdfWriterTest, WhiteOverBlankPaperIsLeftOut) {
+    struct Case {
+        const char* name;
+        std::function<void(TCanvas&)> draw;
+        size_t fills;
+    };
+    auto fill = [](TCanvas& c, TColor colour, TRect r) {
+        c.Brush.Style = bsSolid;
+        c.Brush.Color = colour;
+        c.FillRect(r);
+    };
+    // Cells of a table row: white behind each, an opaque white text, the grid drawn last.
+    auto row = [&](TCanvas& c) {
+        c.Font.SetName("Arial");
+        c.Font.SetPixelsPerInch(600);
+        c.Font.SetSize(10);
+        for (int x = 0; x < 1800; x += 600) {
+            fill(c, clWhite, Rect(x, 0, x + 600, 120));
+            c.SetTextAlign(TA_RIGHT | TA_TOP);
+            c.TextOut(x + 590, 10, "12345.67");
+        }
+    };
+    const Case cases[] = {
+        {"white alone", [&](TCanvas& c) { fill(c, clWhite, Rect(0, 0, 100, 100)); }, 0},
+        {"white over black",
+         [&](TCanvas& c) {
+             fill(c, clBlack, Rect(0, 0, 100, 100));
+             fill(c, clWhite, Rect(50, 50, 150, 150));
+         },
+         2},
+        {"white beside black",
+         [&](TCanvas& c) {
+             fill(c, clBlack, Rect(0, 0, 100, 100));
+             fill(c, clWhite, Rect(100, 0, 200, 100));
+         },
+         1},
+        {"black over white",
+         [&](TCanvas& c) {
+             fill(c, clWhite, Rect(0, 0, 100, 100));
+             fill(c, clBlack, Rect(0, 0, 100, 100));
+         },
+         1},
+        {"white over a line",
+         [&](TCanvas& c) {
+             c.MoveTo(0, 50);
+             c.LineTo(500, 50);
+             fill(c, clWhite, Rect(200, 0, 300, 100));
+         },
+         1},
+        {"white over a text",
+         [&](TCanvas& c) {
+             row(c);
+             fill(c, clWhite, Rect(550, 20, 560, 30));
+         },
+         1},
+        {"a table row", row, 0},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        Metafile mf;
+        {
+            TMetafileCanvas canvas(mf, Caps600());
+            c.draw(canvas);
+        }
+        mf.SetSize(2000, 200);
+        const std::string file = WritePdf(dir.File("fills.pdf"), mf, "Fills");
+        QFile read(QString::fromStdString(file));
+        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+        const QByteArray bytes = read.readAll();
+        const std::string content = FirstPageContent(std::string(bytes.constData(), bytes.size()));
+        EXPECT_EQ(Count(content, " re\nf\n"), c.fills) << c.name << "\n" << content;
+    }
 }
 
 // Texts with the characters a PDF string escapes come back whole, in fonts of their glyphs only.

@@ -108,6 +108,53 @@ TEST_F(DocBoxViewTest, ThePageViewShowsThePageAndItsObjects) {
     EXPECT_EQ(PageView().Page(), nullptr);
 }
 
+// The page's picture is composed for the screen once per change of what it shows: not for
+// a picture composed again alike, not while engine work runs (it shows what it showed until
+// the work ends), not at all while the window is hidden, where the engine still paints.
+TEST_F(DocBoxViewTest, ThePagePictureIsComposedOncePerChangeOfWhatItShows) {
+    TIntestazione& header = *page->Header();
+    auto recolour = [&](TColor colour) {
+        header.GetCell(0, 0)->Brush.Color = colour;
+        header.Dirty = true;
+        header.Invalidate();
+        ProcessMessages();
+    };
+    auto shownColour = [&] { return PageView().grab().toImage().pixelColor(158, 87); };
+    const int first = PageView().RenderCount();
+    EXPECT_EQ(shownColour(), QColor(Qt::red));
+    EXPECT_EQ(PageView().RenderCount(), first);
+
+    recolour(clRed);
+    EXPECT_EQ(shownColour(), QColor(Qt::red));
+    EXPECT_EQ(PageView().RenderCount(), first) << "composed again alike";
+
+    recolour(clBlue);
+    EXPECT_EQ(shownColour(), QColor(Qt::blue));
+    EXPECT_EQ(PageView().RenderCount(), first + 1);
+
+    {
+        const TEngineWork work;
+        recolour(clLime);
+        EXPECT_EQ(shownColour(), QColor(Qt::blue)) << "what it showed";
+        EXPECT_EQ(PageView().RenderCount(), first + 1);
+    }
+    ProcessMessages();
+    EXPECT_EQ(shownColour(), QColor(Qt::green));
+    EXPECT_EQ(PageView().RenderCount(), first + 2);
+
+    box.SetZoomPercent(50);
+    ProcessMessages();
+    PageView().grab();
+    EXPECT_EQ(PageView().RenderCount(), first + 3);
+
+    view->hide();
+    ProcessMessages();
+    const uint64_t green = Fingerprint(header.GetMetafile());
+    recolour(clRed);
+    EXPECT_NE(Fingerprint(header.GetMetafile()), green) << "the engine paints of a hidden window";
+    EXPECT_EQ(PageView().RenderCount(), first + 3);
+}
+
 TEST_F(DocBoxViewTest, AZoomMovesAndResizesThePageView) {
     box.SetZoomPercent(50);
     EXPECT_EQ(page->Width(), page->ScreenPageWidth());

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMetaObject>
+#include <QPointer>
 #include <QThread>
 #include <algorithm>
 #include <optional>
@@ -19,6 +20,8 @@ struct PaintQueue {
     std::vector<TEnginePaintable*> current; // the round being painted
     bool timerPosted = false;
     bool running = false;
+    int working = 0; // depth of engine work
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> whenIdle;
 };
 
 PaintQueue& Queue() {
@@ -31,6 +34,7 @@ void RunPendingPaints() {
     if (q.running)
         return;
     // Objects invalidated while these paint wait for the next round.
+    const TEngineWork work;
     q.current.swap(q.pending);
     q.running = true;
     struct EndRound {
@@ -64,6 +68,33 @@ void PostTimer() {
 }
 
 } // namespace
+
+TEngineWork::TEngineWork() {
+    ++Queue().working;
+}
+
+TEngineWork::~TEngineWork() {
+    auto& q = Queue();
+    if (--q.working > 0)
+        return;
+    auto waiting = std::move(q.whenIdle);
+    q.whenIdle.clear();
+    for (auto& [context, fn] : waiting)
+        if (context)
+            QMetaObject::invokeMethod(context.data(), std::move(fn), Qt::QueuedConnection);
+}
+
+bool EngineWorking() {
+    return Queue().working > 0;
+}
+
+void WhenEngineIdle(QObject* context, std::function<void()> fn) {
+    auto& q = Queue();
+    if (q.working > 0)
+        q.whenIdle.emplace_back(context, std::move(fn));
+    else
+        QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
+}
 
 TEnginePaintable::~TEnginePaintable() {
     auto& q = Queue();

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+class QObject;
+
 namespace vx {
 
 // An engine object that composes its picture outside paint events: Qt sends no paint event
@@ -27,6 +29,20 @@ bool PaintPending(const TEnginePaintable& object);
 // Qt's event processing, then every pending engine paint. Never call it from a paint event;
 // callers re-check their objects afterwards, since any of them may have gone.
 void ProcessMessages();
+// Engine work that processes messages on its way (a round of engine paints, a print): pictures
+// change under it until it ends, so the screen shows them once it has ended.
+class TEngineWork {
+public:
+    TEngineWork();
+    ~TEngineWork();
+    TEngineWork(const TEngineWork&) = delete;
+    TEngineWork& operator=(const TEngineWork&) = delete;
+};
+bool EngineWorking();
+// Runs fn on context from the event loop after the engine work running now has ended, or soon
+// when none runs; dropped with the context.
+void WhenEngineIdle(QObject* context, std::function<void()> fn);
+
 // Processes messages until the predicate holds or limitMs have passed; the predicate's last
 // value.
 bool WaitUntil(const std::function<bool()>& predicate, int limitMs);

@@ -21,6 +21,9 @@ struct FontFace {
     // How far each glyph's ink reaches above and below the baseline, in design units.
     std::array<double, 256> InkAbove{};
     std::array<double, 256> InkBelow{};
+    // Where each glyph's ink starts and ends from its origin along the baseline, in design units.
+    std::array<double, 256> InkLeft{};
+    std::array<double, 256> InkRight{};
     bool Valid() const { return Raw.isValid(); }
 };
 

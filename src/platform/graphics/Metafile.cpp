@@ -2,9 +2,74 @@
 
 #include "platform/graphics/MetafileData.h"
 
+#include <cstring>
+#include <string_view>
+
 namespace vx {
 
 namespace {
+
+// 64-bit multiply-and-fold mixing: fast over the millions of points of a graph's curves.
+class Digest {
+public:
+    void Add(uint64_t v) {
+        const unsigned __int128 m = static_cast<unsigned __int128>(state_ ^ v) * kPrime;
+        state_ = static_cast<uint64_t>(m) ^ static_cast<uint64_t>(m >> 64);
+    }
+    void Add(std::string_view bytes) {
+        Add(bytes.size());
+        uint64_t word = 0;
+        size_t i = 0;
+        for (; i + 8 <= bytes.size(); i += 8) {
+            std::memcpy(&word, bytes.data() + i, 8);
+            Add(word);
+        }
+        word = 0;
+        if (i < bytes.size())
+            std::memcpy(&word, bytes.data() + i, bytes.size() - i);
+        Add(word);
+    }
+    uint64_t Value() const { return state_; }
+
+private:
+    static constexpr uint64_t kPrime = 0x9E3779B97F4A7C15ull;
+    uint64_t state_ = 0x243F6A8885A308D3ull;
+};
+
+void AddTo(Digest& d, const Metafile& metafile) {
+    const MetafileData& data = *metafile.Data();
+    d.Add(static_cast<uint64_t>(static_cast<uint32_t>(metafile.Width())) << 32 |
+          static_cast<uint32_t>(metafile.Height()));
+    d.Add(data.Records.size());
+    for (const MetaRecord& r : data.Records) {
+        d.Add(static_cast<uint64_t>(r.Kind) << 32 | r.Offset);
+        d.Add(static_cast<uint64_t>(r.Count) << 32 | r.Index);
+    }
+    d.Add(std::string_view(reinterpret_cast<const char*>(data.Ints.data()),
+                           data.Ints.size() * sizeof(int32_t)));
+    for (const TPen& pen : data.Pens) {
+        d.Add(static_cast<uint64_t>(static_cast<uint32_t>(pen.Color)) << 32 |
+              static_cast<uint32_t>(pen.Width));
+        d.Add(static_cast<uint64_t>(pen.Style) << 32 | static_cast<uint64_t>(pen.Mode));
+    }
+    for (const TBrush& brush : data.Brushes)
+        d.Add(static_cast<uint64_t>(static_cast<uint32_t>(brush.Color)) << 32 |
+              static_cast<uint64_t>(brush.Style));
+    for (const MetaTextState& text : data.TextStates) {
+        const auto font = text.Font.ToBytes();
+        d.Add(std::string_view(reinterpret_cast<const char*>(font.data()), font.size()));
+        d.Add(static_cast<uint64_t>(static_cast<uint32_t>(text.Color)) << 32 | text.Align);
+    }
+    d.Add(data.Texts.size());
+    for (const std::string& text : data.Texts)
+        d.Add(text);
+    d.Add(data.Metafiles.size());
+    for (const Metafile& inner : data.Metafiles)
+        AddTo(d, inner);
+    d.Add(data.Bitmaps.size());
+    for (const Bitmap& bitmap : data.Bitmaps)
+        d.Add(reinterpret_cast<uintptr_t>(bitmap.Data().get()));
+}
 
 const std::shared_ptr<const MetafileData>& EmptyData() {
     static const std::shared_ptr<const MetafileData> empty = std::make_shared<MetafileData>();
@@ -37,6 +102,12 @@ size_t Metafile::RecordCount() const {
 
 bool Metafile::HasRasterOps() const {
     return data_->HasRasterOps;
+}
+
+uint64_t Fingerprint(const Metafile& metafile) {
+    Digest d;
+    AddTo(d, metafile);
+    return d.Value();
 }
 
 TMetafileCanvas::TMetafileCanvas(Metafile& metafile, const TDeviceCaps& reference)

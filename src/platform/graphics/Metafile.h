@@ -44,6 +44,10 @@ private:
     int32_t height_ = 0;
 };
 
+// A digest of what the metafile draws (frame, records and everything they name; bitmaps by
+// identity), so that a picture composed again alike is known to look the same.
+uint64_t Fingerprint(const Metafile& metafile);
+
 // A canvas that records into a metafile for a reference device (the printer): text is
 // measured at that device's resolution. The metafile receives the new records when the
 // canvas closes; until then it keeps its old picture, so it may be drawn into its own canvas.

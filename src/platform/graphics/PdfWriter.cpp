@@ -27,7 +27,8 @@ namespace vx {
 
 namespace {
 
-// Level 1 packs a sheet's content nearly as well as the default and in a third of the time.
+// Level 1 packs a sheet's content nearly as well as the default and in a third of the time;
+// every higher level made a report of twelve thousand sheets slower to print.
 constexpr int kContentLevel = 1;
 constexpr int kFontLevel = 6;
 
@@ -37,9 +38,14 @@ void AppendInt(std::string& s, int64_t v) {
     s.append(buffer, end);
 }
 
+// A number as AppendNumber writes it.
+double Rounded(double v) {
+    return std::round(v * 1000) / 1000;
+}
+
 // A number with at most three decimals, as short as it can be written.
 void AppendNumber(std::string& s, double v) {
-    const double r = std::round(v * 1000) / 1000;
+    const double r = Rounded(v);
     if (!std::isfinite(r)) {
         s += '0';
         return;
@@ -162,6 +168,76 @@ struct GraphicsState {
     int Font = -1;
 };
 
+// What a page holds so far, as boxes in page pixels filed by bands of rows: a white fill over
+// paper that nothing was drawn on yet changes nothing, as a page starts white.
+class DrawnArea {
+public:
+    void Clear() {
+        for (auto& band : bands_)
+            band.clear();
+        entries_ = 0;
+        all_ = false;
+    }
+    // Everything from now on counts as drawn over.
+    void AddAll() {
+        all_ = true;
+        bands_.clear();
+        bands_.shrink_to_fit();
+    }
+    void Add(double l, double t, double r, double b) {
+        if (all_)
+            return;
+        const Box box = Normal(l, t, r, b);
+        const auto [first, last] = Bands(box);
+        // A graph's page of a million markers is not worth its boxes.
+        entries_ += last - first + 1;
+        if (entries_ > kMaxEntries) {
+            AddAll();
+            return;
+        }
+        if (bands_.size() <= last)
+            bands_.resize(last + 1);
+        for (size_t i = first; i <= last; ++i)
+            bands_[i].push_back(box);
+    }
+    bool Touches(double l, double t, double r, double b) const {
+        if (all_)
+            return true;
+        const Box box = Normal(l, t, r, b);
+        const auto [first, last] = Bands(box);
+        for (size_t i = first; i <= last && i < bands_.size(); ++i)
+            for (const Box& o : bands_[i])
+                if (o.L < box.R && box.L < o.R && o.T < box.B && box.T < o.B)
+                    return true;
+        return false;
+    }
+
+private:
+    struct Box {
+        double L, T, R, B;
+    };
+    static constexpr double kBand = 64;
+    static constexpr size_t kMaxBand = 1023;
+    static constexpr size_t kMaxEntries = 100000;
+    static Box Normal(double l, double t, double r, double b) {
+        return {std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
+    }
+    // Bands beyond either end of the page hold what lies there.
+    static size_t Band(double y) {
+        return static_cast<size_t>(std::clamp(std::floor(y / kBand), 0.0, double(kMaxBand)));
+    }
+    static std::pair<size_t, size_t> Bands(const Box& box) { return {Band(box.T), Band(box.B)}; }
+
+    std::vector<std::vector<Box>> bands_;
+    size_t entries_ = 0;
+    bool all_ = false;
+};
+
+bool IsWhite(const TBrush& brush) {
+    return (brush.Style == bsSolid || brush.Style > bsDiagCross) &&
+           RgbOf(brush.Color) == Rgb{255, 255, 255};
+}
+
 } // namespace
 
 struct PdfWriter::Impl {
@@ -191,8 +267,15 @@ struct PdfWriter::Impl {
     uint64_t ContentStart = 0;
     double PageWidth = 0, PageHeight = 0;
     bool InText = false;
+    // The text matrix of the last text in this text object, as written.
+    struct TextLine {
+        bool Set = false;
+        double M[4] = {};
+        double X = 0, Y = 0;
+    } Line;
     GraphicsState State;
     std::vector<GraphicsState> Saved;
+    DrawnArea Drawn;
 
     struct FontFile {
         std::string Path;
@@ -412,6 +495,32 @@ struct PdfWriter::Impl {
     void RectPath(const Placement& at, double l, double t, double w, double h) {
         RectPath(at.X(l), at.Y(t), w * at.Sx, h * at.Sy);
     }
+    // The page pixels of a rectangle of logical pixels, widened by `pad` page pixels.
+    void MarkDrawn(const Placement& at, const TRect& r, double pad) {
+        Drawn.Add(at.X(r.Left) - pad, at.Y(r.Top) - pad, at.X(r.Right) + pad, at.Y(r.Bottom) + pad);
+    }
+    // A white fill where nothing was drawn yet, which would leave the page as it is.
+    bool WhiteOverNothing(const TBrush& brush, const Placement& at, const TRect& r) const {
+        return IsWhite(brush) &&
+               !Drawn.Touches(at.X(r.Left), at.Y(r.Top), at.X(r.Right), at.Y(r.Bottom));
+    }
+    // Marks the points of a line or shape, with room for its pen.
+    void MarkPoints(const int32_t* xy, size_t count, const Placement& at, double pad) {
+        if (count == 0)
+            return;
+        TRect box{xy[0], xy[1], xy[0], xy[1]};
+        for (size_t i = 1; i < count; ++i) {
+            box.Left = std::min(box.Left, xy[2 * i]);
+            box.Right = std::max(box.Right, xy[2 * i]);
+            box.Top = std::min(box.Top, xy[2 * i + 1]);
+            box.Bottom = std::max(box.Bottom, xy[2 * i + 1]);
+        }
+        MarkDrawn(at, box, pad);
+    }
+    // Room around the points of a pen's line: half its width and a pixel.
+    static double PenPad(const TPen& pen, const Placement& at) {
+        return pen.Style == psClear ? 0 : at.Length(std::max(pen.Width, 1)) / 2 + 1;
+    }
 
     // Drawing records.
     void Lines(const TPen& pen, const int32_t* xy, size_t count, const Placement& at);
@@ -438,6 +547,7 @@ struct PdfWriter::Impl {
 void PdfWriter::Impl::Lines(const TPen& pen, const int32_t* xy, size_t count, const Placement& at) {
     if (count < 2 || pen.Style == psClear || DrawsNothing(pen.Mode))
         return;
+    MarkPoints(xy, count, at, PenPad(pen, at));
     EndText();
     SetStroke(PenColor(pen));
     const auto* pts = reinterpret_cast<const QPoint*>(xy);
@@ -486,10 +596,19 @@ void PdfWriter::Impl::Polygon(const TPen& pen, const TBrush& brush, const int32_
                               const Placement& at) {
     if (count < 2 || DrawsNothing(pen.Mode))
         return;
+    if (pen.Style == psClear && IsWhite(brush)) {
+        TRect box{xy[0], xy[1], xy[0], xy[1]};
+        for (size_t i = 1; i < count; ++i)
+            box = {std::min(box.Left, xy[2 * i]), std::min(box.Top, xy[2 * i + 1]),
+                   std::max(box.Right, xy[2 * i]), std::max(box.Bottom, xy[2 * i + 1])};
+        if (WhiteOverNothing(brush, at, box))
+            return;
+    }
     const bool fill = SetBrush(brush);
     const bool stroke = SetShapePen(pen, at);
     if (!fill && !stroke)
         return;
+    MarkPoints(xy, count, at, PenPad(pen, at));
     for (size_t i = 0; i < count; ++i) {
         Point(at.X(xy[2 * i]), at.Y(xy[2 * i + 1]), i == 0 ? " m\n" : " l\n");
         Spill();
@@ -504,10 +623,11 @@ void PdfWriter::Impl::Shape(bool ellipse, const TPen& pen, const TBrush& brush, 
     const bool hairline = pen.Style != psClear && (pen.Width <= 1 || at.Length(pen.Width) < 1.5);
     if (!ellipse && hairline && r.Width() > 0 && r.Height() > 0) {
         // The fill takes the whole rectangle; the outline, the pixels the lines would.
-        if (SetBrush(brush)) {
+        if (!WhiteOverNothing(brush, at, r) && SetBrush(brush)) {
             RectPath(at, r.Left, r.Top, r.Width(), r.Height());
             Content += "f\n";
         }
+        MarkDrawn(at, r, 1);
         const QTransform t = at.Qt();
         const QPoint from = DevicePixel(t, QPoint(r.Left, r.Top));
         const QPoint to = DevicePixel(t, QPoint(r.Right - 1, r.Bottom - 1));
@@ -520,10 +640,13 @@ void PdfWriter::Impl::Shape(bool ellipse, const TPen& pen, const TBrush& brush, 
     // The outline runs along the inside of right and bottom.
     const double l = at.X(r.Left), t = at.Y(r.Top);
     const double w = (r.Width() - 1) * at.Sx, h = (r.Height() - 1) * at.Sy;
+    if (pen.Style == psClear && !ellipse && WhiteOverNothing(brush, at, r))
+        return;
     const bool fill = SetBrush(brush);
     const bool stroke = SetShapePen(pen, at);
     if (!fill && !stroke)
         return;
+    MarkDrawn(at, r, PenPad(pen, at));
     const char paint = fill && stroke ? 'B' : fill ? 'f' : 'S';
     if (ellipse) {
         Content += "q 1 0 0 1 ";
@@ -548,8 +671,9 @@ int PdfWriter::Impl::EllipseFormFor(double w, double h, char paint) {
 }
 
 void PdfWriter::Impl::Fill(const TBrush& brush, const TRect& r, const Placement& at) {
-    if (!SetBrush(brush))
+    if (WhiteOverNothing(brush, at, r) || !SetBrush(brush))
         return;
+    MarkDrawn(at, r, 0);
     RectPath(at, r.Left, r.Top, r.Width(), r.Height());
     Content += "f\n";
 }
@@ -615,10 +739,28 @@ void PdfWriter::Impl::Text(const MetaTextState& state, const TBrush& brush, int3
     };
     const Rgb ink = RgbOf(state.Color);
 
+    // White behind the text where nothing was drawn yet is left out; then the page pixels the
+    // text may cover are drawn over: its ink, within the clip when it has one.
+    const bool clipBlank = clip && opaque && WhiteOverNothing(brush, at, *clip);
+    const bool boxBlank = opaque && font.lfEscapement == 0 && IsWhite(brush) &&
+                          !Drawn.Touches(x0 + dx * a, y0 + (baseline - m.Ascent) * d,
+                                         x0 + (dx + width) * a, y0 + (baseline + m.Descent) * d);
+    if (clip) {
+        MarkDrawn(at, *clip, 1);
+    } else if (!plain) {
+        Drawn.AddAll();
+    } else {
+        const auto [left, right] = f.InkOverhang(s);
+        Drawn.Add(x0 + (dx - left) * a, y0 + (baseline - m.Ascent) * d,
+                  x0 + (dx + width + right) * a, y0 + (baseline + m.Descent) * d);
+    }
+    if (opaque && !boxBlank && !s.empty())
+        Drawn.Add(x0 + dx * a, y0 + (baseline - m.Ascent) * d, x0 + (dx + width) * a,
+                  y0 + (baseline + m.Descent) * d);
     if (!plain)
         Save();
     if (clip) {
-        if (opaque) {
+        if (opaque && !clipBlank) {
             EndText();
             SetFill(RgbOf(brush.Color));
             RectPath(at, clip->Left, clip->Top, clip->Width(), clip->Height());
@@ -627,7 +769,7 @@ void PdfWriter::Impl::Text(const MetaTextState& state, const TBrush& brush, int3
         RectPath(at, clip->Left, clip->Top, clip->Width(), clip->Height());
         Content += "W n\n";
     }
-    if (opaque && !s.empty()) {
+    if (opaque && !s.empty() && !boxBlank) {
         EndText();
         SetFill(RgbOf(brush.Color));
         frameRect(dx, baseline - m.Ascent, width, m.Height());
@@ -648,6 +790,7 @@ void PdfWriter::Impl::Text(const MetaTextState& state, const TBrush& brush, int3
         if (!InText) {
             Content += "BT\n";
             InText = true;
+            Line.Set = false;
         }
         SetFill(ink);
         if (State.Font != f.Resource) {
@@ -658,12 +801,25 @@ void PdfWriter::Impl::Text(const MetaTextState& state, const TBrush& brush, int3
             Content += " Tf\n";
             State.Font = f.Resource;
         }
-        // Text space runs up; the frame runs down.
-        for (double v : {a, b, -c, -d}) {
-            AppendNumber(Content, v);
-            Content += ' ';
+        // Text space runs up; the frame runs down. A text in the frame of the one before at
+        // unit scale moves on from it, which packs far better than a whole matrix each time.
+        const double matrix[4] = {a, b, -c, -d};
+        const double x = Rounded(x0 + dx * a + baseline * c);
+        const double y = Rounded(y0 + dx * b + baseline * d);
+        if (Line.Set && std::equal(matrix, matrix + 4, Line.M) && b == 0 && c == 0 &&
+            std::fabs(a) == 1 && std::fabs(d) == 1) {
+            Point((x - Line.X) * a, (y - Line.Y) * -d, " Td\n(");
+        } else {
+            for (double v : matrix) {
+                AppendNumber(Content, v);
+                Content += ' ';
+            }
+            Point(x, y, " Tm\n(");
+            std::copy(matrix, matrix + 4, Line.M);
+            Line.Set = true;
         }
-        Point(x0 + dx * a + baseline * c, y0 + dx * b + baseline * d, " Tm\n(");
+        Line.X = x;
+        Line.Y = y;
         for (char ch : s) {
             if (ch == '(' || ch == ')' || ch == '\\')
                 Content += '\\';
@@ -677,6 +833,9 @@ void PdfWriter::Impl::Text(const MetaTextState& state, const TBrush& brush, int3
         Content += ")Tj\n";
     }
     if (font.lfUnderline || font.lfStrikeOut) {
+        if (font.lfEscapement == 0)
+            Drawn.Add(x0 + dx * a, y0 + (baseline - m.Ascent) * d, x0 + (dx + width) * a,
+                      y0 + (baseline + m.Descent + m.Em / 14 + 2) * d);
         EndText();
         SetFill(ink);
         const int thickness = std::max(1, static_cast<int>(m.Em / 14 + 0.5));
@@ -699,6 +858,7 @@ void PdfWriter::Impl::DrawImage(const Bitmap& bitmap, const TRect& dest, const T
                            .intersected(data->Image.rect());
     if (part.isEmpty())
         return;
+    MarkDrawn(at, dest, 1);
     auto it = std::find_if(Images.begin(), Images.end(), [&](const Image& i) {
         return i.Keep.Data().get() == data && i.Source == source;
     });
@@ -1011,6 +1171,7 @@ void PdfWriter::BeginPage(double width, double height, int dotsPerInch) {
     d.Pages.push_back(contents); // the page object follows its content
     d.State = {};
     d.Saved.clear();
+    d.Drawn.Clear();
     d.InText = false;
     const double scale = 72.0 / std::max(1, dotsPerInch);
     AppendNumber(d.Content, scale);

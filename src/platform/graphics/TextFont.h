@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace vx {
 
@@ -25,6 +26,9 @@ struct TextFont {
     // How far the ink of each character reaches above and below the baseline, in pixels.
     std::array<double, 256> InkAbove{};
     std::array<double, 256> InkBelow{};
+    // Where the ink of each character starts and ends from its origin, in pixels.
+    std::array<double, 256> InkLeft{};
+    std::array<double, 256> InkRight{};
 
     // Takes `font`; false when it is the font taken already.
     bool Take(const LOGFONTA& font) {
@@ -42,6 +46,8 @@ struct TextFont {
         for (size_t c = 0; c < 256; ++c) {
             InkAbove[c] = Face->InkAbove[c] * scale;
             InkBelow[c] = Face->InkBelow[c] * scale;
+            InkLeft[c] = Face->InkLeft[c] * scale;
+            InkRight[c] = Face->InkRight[c] * scale;
         }
         return true;
     }
@@ -69,6 +75,19 @@ struct TextFont {
         if ((align & TA_BASELINE) == TA_BOTTOM)
             return -Metrics.Descent;
         return Metrics.Ascent;
+    }
+
+    // How far the ink of a text reaches left of its start and right of its end (each at
+    // least 0), in pixels.
+    std::pair<double, double> InkOverhang(std::string_view text) const {
+        double left = 0, right = 0, pen = 0;
+        for (char ch : text) {
+            const auto c = static_cast<uint8_t>(ch);
+            left = std::min(left, pen + InkLeft[c]);
+            pen += Advances[c];
+            right = std::max(right, pen - Advances[c] + InkRight[c]);
+        }
+        return {-left, std::max(0.0, right - pen)};
     }
 
     // True when no character's ink leaves the cell's height.

@@ -64,6 +64,8 @@ FontFace LoadFace(const std::string& file) {
         const QRectF ink = face.Raw.boundingRect(glyphs[c]);
         face.InkAbove[c] = -ink.top();
         face.InkBelow[c] = ink.bottom();
+        face.InkLeft[c] = ink.left();
+        face.InkRight[c] = ink.right();
     }
     return face;
 }

@@ -37,13 +37,22 @@ void MetaobjMouseRouter::Release(const QMouseEvent& event, QPoint pos) {
     object_.MouseUp(MouseButtonOf(event.button()), ShiftStateOf(event), pos.x(), pos.y());
 }
 
-const QImage& MetaobjPicture::Image(const Metafile& metafile, QSize size) {
-    const QSize pictureSize(metafile.Width(), metafile.Height());
-    if (image_.isNull() || data_.lock() != metafile.Data() || size_ != size ||
-        pictureSize_ != pictureSize) {
+uint64_t PictureFingerprint::Of(const Metafile& metafile) {
+    if (data_.expired() || data_.lock() != metafile.Data() || width_ != metafile.Width() ||
+        height_ != metafile.Height()) {
         data_ = metafile.Data();
+        width_ = metafile.Width();
+        height_ = metafile.Height();
+        value_ = Fingerprint(metafile);
+    }
+    return value_;
+}
+
+const QImage& MetaobjPicture::Image(const Metafile& metafile, QSize size) {
+    const uint64_t shown = fingerprint_.Of(metafile);
+    if (image_.isNull() || shown_ != shown || size_ != size) {
+        shown_ = shown;
         size_ = size;
-        pictureSize_ = pictureSize;
         image_ = RenderMetafile(metafile, std::max(1, size.width()), std::max(1, size.height()),
                                 clWhite);
         ++renders_;

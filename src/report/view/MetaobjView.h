@@ -33,17 +33,34 @@ private:
     bool clicked_ = false;
 };
 
-// The picture of a page object scaled to its control, rendered again only when the picture
-// or the size changed. It does not keep the picture's records alive: a graph's old picture of
-// a million markers is freed while its new one is drawn.
-class MetaobjPicture {
+// The fingerprint of a picture, taken again only when another record list comes. It does not
+// keep the records alive: a graph's old picture of a million markers is freed while its new
+// one is drawn.
+class PictureFingerprint {
 public:
-    const QImage& Image(const Metafile& metafile, QSize size);
-    int RenderCount() const { return renders_; }
+    uint64_t Of(const Metafile& metafile);
 
 private:
     std::weak_ptr<const MetafileData> data_;
-    QSize pictureSize_;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    uint64_t value_ = 0;
+};
+
+// The picture of a page object scaled to its control, rendered again only when what it draws
+// or the size changed: a picture composed again alike keeps its image.
+class MetaobjPicture {
+public:
+    const QImage& Image(const Metafile& metafile, QSize size);
+    // True when Image would give the image it holds.
+    bool Current(const Metafile& metafile, QSize size) {
+        return !image_.isNull() && size_ == size && shown_ == fingerprint_.Of(metafile);
+    }
+    int RenderCount() const { return renders_; }
+
+private:
+    PictureFingerprint fingerprint_;
+    uint64_t shown_ = 0;
     QSize size_;
     QImage image_;
     int renders_ = 0;

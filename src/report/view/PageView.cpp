@@ -1,5 +1,6 @@
 #include "report/view/PageView.h"
 
+#include "platform/graphics/EnginePaint.h"
 #include "platform/graphics/PainterCanvas.h"
 #include "platform/ui/DragDrop.h"
 #include "platform/ui/Guard.h"
@@ -95,30 +96,84 @@ TMetaobj* TPageView::ObjectAt(int32_t x, int32_t y) const {
     return nullptr;
 }
 
+std::vector<std::pair<TMetaobj*, QRect>> TPageView::DrawnObjects() const {
+    std::vector<std::pair<TMetaobj*, QRect>> drawn;
+    for (TMetaobj* o : page_->Objects()) {
+        const QRect bounds = BoundsOf(*o);
+        const Metafile& picture = o->GetMetafile();
+        if (o->Visible() && o->Enabled() && !picture.Empty() && picture.Width() > 0 &&
+            picture.Height() > 0 && !bounds.isEmpty())
+            drawn.emplace_back(o, bounds);
+    }
+    return drawn;
+}
+
+QRectF TPageView::PrintableRect() const {
+    return {static_cast<qreal>(page_->PrintableRectOnScreen(0)),
+            static_cast<qreal>(page_->PrintableRectOnScreen(1)),
+            static_cast<qreal>(page_->PrintableRectOnScreen(2) - page_->PrintableRectOnScreen(0)),
+            static_cast<qreal>(page_->PrintableRectOnScreen(3) - page_->PrintableRectOnScreen(1))};
+}
+
+bool TPageView::PictureCurrent(const std::vector<std::pair<TMetaobj*, QRect>>& drawn) {
+    if (picture_.isNull() || picturePage_ != page_ ||
+        picture_.size() != size() * devicePixelRatioF() || picturePrintable_ != PrintableRect() ||
+        pictureObjects_ != drawn || pictureBackground_ != background_.Of(page_->Background()) ||
+        pictureFrame_ != frame_.Of(page_->MarginFrame()))
+        return false;
+    return std::all_of(drawn.begin(), drawn.end(), [&](const auto& entry) {
+        return pictures_[entry.first].Current(entry.first->GetMetafile(), entry.second.size());
+    });
+}
+
+void TPageView::ComposePicture(const std::vector<std::pair<TMetaobj*, QRect>>& drawn) {
+    std::erase_if(pictures_, [&](const auto& entry) {
+        return std::none_of(drawn.begin(), drawn.end(),
+                            [&](const auto& d) { return d.first == entry.first; });
+    });
+    // At the screen's own pixels, so that the page's lines and texts stay sharp.
+    const qreal ratio = devicePixelRatioF();
+    picture_ = QImage(size() * ratio, QImage::Format_RGB32);
+    picture_.setDevicePixelRatio(ratio);
+    picture_.fill(Qt::white);
+    QPainter painter(&picture_);
+    picturePage_ = page_;
+    picturePrintable_ = PrintableRect();
+    pictureBackground_ = background_.Of(page_->Background());
+    pictureFrame_ = frame_.Of(page_->MarginFrame());
+    pictureObjects_ = drawn;
+    PlayMetafile(painter, page_->Background(), picturePrintable_);
+    PlayMetafile(painter, page_->MarginFrame(), picturePrintable_);
+    for (const auto& [o, bounds] : drawn)
+        painter.drawImage(bounds.topLeft(), pictures_[o].Image(o->GetMetafile(), bounds.size()));
+    ++renders_;
+}
+
 void TPageView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     if (!page_)
         return;
-    const QRectF printable(page_->PrintableRectOnScreen(0), page_->PrintableRectOnScreen(1),
-                           page_->PrintableRectOnScreen(2) - page_->PrintableRectOnScreen(0),
-                           page_->PrintableRectOnScreen(3) - page_->PrintableRectOnScreen(1));
-    PlayMetafile(painter, page_->Background(), printable);
-    PlayMetafile(painter, page_->MarginFrame(), printable);
-    const std::vector<TMetaobj*> objects = page_->Objects();
-    std::erase_if(pictures_, [&](const auto& entry) {
-        return std::find(objects.begin(), objects.end(), entry.first) == objects.end();
-    });
-    for (const TMetaobj* o : objects) {
+    const std::vector<std::pair<TMetaobj*, QRect>> drawn = DrawnObjects();
+    if (!PictureCurrent(drawn)) {
+        if (!EngineWorking()) {
+            ComposePicture(drawn);
+        } else if (!waitingForEngine_) {
+            waitingForEngine_ = true;
+            WhenEngineIdle(this, [this] {
+                waitingForEngine_ = false;
+                update();
+            });
+        }
+    }
+    if (!picture_.isNull())
+        painter.drawImage(QPoint(0, 0), picture_);
+    for (const TMetaobj* o : page_->Objects()) {
         if (!o->Visible() || !o->Enabled())
             continue;
-        const QRect bounds = BoundsOf(*o);
-        const Metafile& picture = o->GetMetafile();
-        if (!picture.Empty() && picture.Width() > 0 && picture.Height() > 0 && !bounds.isEmpty())
-            painter.drawImage(bounds.topLeft(), pictures_[o].Image(picture, bounds.size()));
         if (const std::optional<TRect> overlay = o->FocusOverlay()) {
             painter.save();
-            painter.translate(bounds.topLeft());
+            painter.translate(BoundsOf(*o).topLeft());
             PaintFocusOverlay(painter, *overlay);
             painter.restore();
         }

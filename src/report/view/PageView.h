@@ -16,9 +16,12 @@ class TIntestazione;
 class TMetaobj;
 class TWPPage;
 
-// The shown page at its Left, Top and screen size. Painting only copies: the page's client
-// fill, its background and margin frame stretched into PrintableRectOnScreen, each visible and
-// enabled object's picture stretched into its screen bounds, then the drag feedback. The mouse
+// The shown page at its Left, Top and screen size. Painting only copies the page's picture:
+// the page's client fill, its background and margin frame stretched into
+// PrintableRectOnScreen, each visible and enabled object's picture stretched into its screen
+// bounds; then it paints the drag feedback. The picture is composed again only when what it
+// shows changed, and not while engine work runs: the view then keeps showing what it showed
+// until the work has ended. The mouse
 // goes to the topmost visible, enabled object under the pointer, in its own coordinates and
 // order as a MetaobjView hands it on, and otherwise to the page's handlers. A string grid's drag
 // (BeginDrag) drops on the header or footer table in edit mode: the table takes the grid's
@@ -39,6 +42,8 @@ public:
 
     // The topmost visible, enabled object at a point of the page, or null.
     TMetaobj* ObjectAt(int32_t x, int32_t y) const;
+    // How often the page's picture was composed for the screen.
+    int RenderCount() const { return renders_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -57,6 +62,11 @@ private:
     void BindObjects(bool bind);
     // The table in edit mode under a point that takes a drag of the source, or null.
     TIntestazione* DropTable(const QWidget* source, QPoint at) const;
+    // The objects the picture shows, with their screen bounds, in drawing order.
+    std::vector<std::pair<TMetaobj*, QRect>> DrawnObjects() const;
+    QRectF PrintableRect() const;
+    bool PictureCurrent(const std::vector<std::pair<TMetaobj*, QRect>>& drawn);
+    void ComposePicture(const std::vector<std::pair<TMetaobj*, QRect>>& drawn);
 
     TWPPage* page_ = nullptr;
     // The object that took the press; it gets the moves and the release.
@@ -64,6 +74,17 @@ private:
     std::optional<MetaobjMouseRouter> router_;
     bool pageCaptured_ = false;
     std::map<const TMetaobj*, MetaobjPicture> pictures_;
+    // The composed page and what it was composed from.
+    QImage picture_;
+    const TWPPage* picturePage_ = nullptr;
+    QRectF picturePrintable_;
+    uint64_t pictureBackground_ = 0;
+    uint64_t pictureFrame_ = 0;
+    std::vector<std::pair<TMetaobj*, QRect>> pictureObjects_;
+    PictureFingerprint background_;
+    PictureFingerprint frame_;
+    bool waitingForEngine_ = false;
+    int renders_ = 0;
 };
 
 // The view that shows the page an object lies on (the object or one of its owners placed on
