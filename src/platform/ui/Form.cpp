@@ -70,13 +70,7 @@ int TForm::ExecModal() {
             self->EndModal();
     });
     loop_ = &loop;
-    ended_ = false;
-    modalResult_ = mrNone;
-    PrepareDialog();
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    raise();
-    activateWindow();
+    ShowAsModal();
     for (;;) {
         loop.exec();
         if (!self)
@@ -108,6 +102,10 @@ void TForm::ExecOpen(std::function<void(int)> finished) {
                                   if (self)
                                       self->EndModal();
                               })});
+    ShowAsModal();
+}
+
+void TForm::ShowAsModal() {
     ended_ = false;
     modalResult_ = mrNone;
     PrepareDialog();

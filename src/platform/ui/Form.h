@@ -102,6 +102,7 @@ private:
     // The form shown by ExecOpen: its callback and the loop scope the program's end sees.
     struct TOpened;
     std::unique_ptr<TOpened> opened_;
+    void ShowAsModal();
     void FinishOpen();
     QObject* watchedFrame_ = nullptr;
     bool created_ = false;
