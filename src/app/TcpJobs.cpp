@@ -82,6 +82,11 @@ TTcpJobs& TTcpJobs::Of(TMainForm& main) {
     return *new TTcpJobs(main);
 }
 
+// Built from its parts: the optional holding it is declared before the class is complete,
+// where some compilers cannot yet see a default constructor.
+TTcpJobs::TAsking::TAsking(TRemoteJob job, Tconfig_document_dlg* chooser)
+    : Job(std::move(job)), Chooser(chooser) {}
+
 void TTcpJobs::StartTcpServer() {
     TCPServer1.Deactivate();
     // The connection threads read only this copy, never the live settings.
@@ -265,9 +270,7 @@ void TTcpJobs::StartUserJob(const TRemoteJob& job) {
     // queue goes on with the jobs that need nobody.
     {
         std::lock_guard<std::mutex> lock(queueMutex_);
-        asking_.emplace();
-        asking_->Job = job;
-        asking_->Chooser = chooser;
+        asking_.emplace(job, chooser);
     }
     QPointer<TTcpJobs> self(this);
     chooser->OpenModal([self](int result) {

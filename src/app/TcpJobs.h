@@ -91,6 +91,7 @@ private:
     std::optional<TRemoteJob> current_;
     // The OPN or PRN whose chooser is open (one at a time), then its answer.
     struct TAsking {
+        TAsking(TRemoteJob job, Tconfig_document_dlg* chooser);
         TRemoteJob Job;
         QPointer<Tconfig_document_dlg> Chooser;
         bool Answered = false;
