@@ -920,12 +920,12 @@ void TMainForm::Distribuisci1Click(QObject*) {
 
 void TMainForm::Guidainlinea1Click(QObject*) {
     // The manual of the user's language; the Italian one where that is missing.
-    static const char* const kManuals[] = {"vornix.pdf", "vornix_en.pdf", "vornix_de.pdf"};
     const int language = STRGlobData->mlLangDispatcher1->ActiveLanguage();
+    const char* own = language == 2 ? "vornix_en.pdf" : language == 3 ? "vornix_de.pdf" : nullptr;
     const std::string wanted = BasePath + "Manuale/vornix.pdf";
     std::string manual;
-    if (language >= 2 && language <= 3)
-        manual = FindExistingPath(BasePath + "Manuale/" + kManuals[language - 1]);
+    if (own)
+        manual = FindExistingPath(BasePath + "Manuale/" + own);
     if (manual.empty())
         manual = FindExistingPath(wanted);
     if (manual.empty())

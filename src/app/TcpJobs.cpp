@@ -181,14 +181,14 @@ void TTcpJobs::StartNext() {
     if (Quitting())
         return;
     TRemoteJob job;
-    bool answered = false;
+    std::optional<TAsking> answered;
     {
         std::lock_guard<std::mutex> lock(queueMutex_);
         if (current_)
             return;
         if (asking_ && asking_->Answered) {
             current_ = asking_->Job;
-            answered = true;
+            answered.swap(asking_);
         } else {
             // While a chooser waits, the first job that will not ask runs.
             auto next = queue_.begin();
@@ -202,10 +202,8 @@ void TTcpJobs::StartNext() {
         job = *current_;
     }
     if (answered) {
-        const TAsking asked = *asking_;
-        asking_.reset();
-        if (asked.Chose)
-            FinishUserJob(job, asked.Configuration);
+        if (answered->Chose)
+            FinishUserJob(job, answered->Configuration);
         else
             EndJob("configuration chooser cancelled");
         return;

@@ -287,17 +287,6 @@ void EmfWriter::SetU32(uint32_t type, uint32_t value, uint32_t& current) {
     current = value;
 }
 
-TRect BoundsOf(const int32_t* xy, size_t count) {
-    TRect r{xy[0], xy[1], xy[0], xy[1]};
-    for (size_t i = 1; i < count; ++i) {
-        r.Left = std::min(r.Left, xy[2 * i]);
-        r.Right = std::max(r.Right, xy[2 * i]);
-        r.Top = std::min(r.Top, xy[2 * i + 1]);
-        r.Bottom = std::max(r.Bottom, xy[2 * i + 1]);
-    }
-    return r;
-}
-
 void EmfWriter::Poly(uint32_t type16, uint32_t type32, const int32_t* xy, size_t count) {
     const TRect bounds = BoundsOf(xy, count);
     // Printer pages fit the 16-bit form, which halves the file.

@@ -5,6 +5,8 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Metafile.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,18 @@ struct MetafileData {
 // Four ints from offset as a rectangle (left, top, right, bottom).
 inline TRect RectAt(const std::vector<int32_t>& ints, uint32_t offset) {
     return {ints[offset], ints[offset + 1], ints[offset + 2], ints[offset + 3]};
+}
+
+// The smallest rectangle holding count packed points (x, y, x, y, ...); count is at least 1.
+inline TRect BoundsOf(const int32_t* xy, size_t count) {
+    TRect r{xy[0], xy[1], xy[0], xy[1]};
+    for (size_t i = 1; i < count; ++i) {
+        r.Left = std::min(r.Left, xy[2 * i]);
+        r.Right = std::max(r.Right, xy[2 * i]);
+        r.Top = std::min(r.Top, xy[2 * i + 1]);
+        r.Bottom = std::max(r.Bottom, xy[2 * i + 1]);
+    }
+    return r;
 }
 
 // The pen, brush and text state of one playback, as its state records set them; every player

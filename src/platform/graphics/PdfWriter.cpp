@@ -508,14 +508,7 @@ struct PdfWriter::Impl {
     void MarkPoints(const int32_t* xy, size_t count, const Placement& at, double pad) {
         if (count == 0)
             return;
-        TRect box{xy[0], xy[1], xy[0], xy[1]};
-        for (size_t i = 1; i < count; ++i) {
-            box.Left = std::min(box.Left, xy[2 * i]);
-            box.Right = std::max(box.Right, xy[2 * i]);
-            box.Top = std::min(box.Top, xy[2 * i + 1]);
-            box.Bottom = std::max(box.Bottom, xy[2 * i + 1]);
-        }
-        MarkDrawn(at, box, pad);
+        MarkDrawn(at, BoundsOf(xy, count), pad);
     }
     // Room around the points of a pen's line: half its width and a pixel.
     static double PenPad(const TPen& pen, const Placement& at) {

@@ -35,10 +35,7 @@ TForm::~TForm() {
     if (opened_) {
         std::function<void(int)> finished = std::move(opened_->Finished);
         opened_.reset();
-        if (finished)
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [finished] { finished(mrCancel); },
-                Qt::QueuedConnection);
+        AnswerLater(std::move(finished), mrCancel);
     }
 }
 
@@ -83,18 +80,13 @@ int TForm::ExecModal() {
     }
     loop_ = nullptr;
     const int result = modalResult_;
-    hide();
-    setWindowModality(Qt::NonModal);
-    // The keys go back to the window that opened the dialog.
-    if (QWidget* owner = parentWidget())
-        owner->window()->activateWindow();
+    HideModal();
     return result;
 }
 
 void TForm::ExecOpen(std::function<void(int)> finished) {
     if (Quitting() || opened_ || loop_) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [finished] { finished(mrCancel); }, Qt::QueuedConnection);
+        AnswerLater(std::move(finished), mrCancel);
         return;
     }
     QPointer<TForm> self(this);
@@ -127,14 +119,24 @@ void TForm::FinishOpen() {
     std::function<void(int)> finished = std::move(opened_->Finished);
     opened_.reset();
     const int result = modalResult_;
+    HideModal();
+    // Never inside the handler that gave the result: the caller may free the form.
+    AnswerLater(std::move(finished), result);
+}
+
+void TForm::HideModal() {
     hide();
     setWindowModality(Qt::NonModal);
+    // The keys go back to the window that opened the dialog.
     if (QWidget* owner = parentWidget())
         owner->window()->activateWindow();
-    // Never inside the handler that gave the result: the caller may free the form.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [finished, result] { finished(result); },
-        Qt::QueuedConnection);
+}
+
+void TForm::AnswerLater(std::function<void(int)> finished, int result) {
+    if (finished)
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [finished, result] { finished(result); },
+            Qt::QueuedConnection);
 }
 
 void TForm::EndModal() {

@@ -103,6 +103,8 @@ private:
     struct TOpened;
     std::unique_ptr<TOpened> opened_;
     void ShowAsModal();
+    void HideModal();
+    static void AnswerLater(std::function<void(int)> finished, int result);
     void FinishOpen();
     QObject* watchedFrame_ = nullptr;
     bool created_ = false;
